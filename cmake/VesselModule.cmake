@@ -1,0 +1,28 @@
+# add_vessel_module(<name> [HOOK] SOURCES <files...> EXPORTS <symbols...> [LIBS <libs...>])
+#
+# Builds Modules/<name>.dll in the staged host root: an ELF shared object on
+# Linux that carries the simulator's file name, exporting exactly the listed
+# symbols. HOOK adds the load and unload hook of the module frame.
+function(add_vessel_module name)
+  cmake_parse_arguments(ARG "HOOK" "" "SOURCES;EXPORTS;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  if(ARG_HOOK)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:frame_hook>)
+  endif()
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+  set(globals "")
+  foreach(sym IN LISTS ARG_EXPORTS)
+    string(APPEND globals "    ${sym};\n")
+  endforeach()
+  file(WRITE ${map} "{\n  global:\n${globals}  local: *;\n};\n")
+  target_link_libraries(${name} PRIVATE hostcore frame_headers ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden -fno-gnu-unique)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${map})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    SUFFIX ".dll"
+    OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${HOSTROOT_MODULES}
+    LINK_DEPENDS ${map})
+  add_dependencies(${name} stage_hostroot)
+endfunction()

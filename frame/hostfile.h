@@ -1,0 +1,67 @@
+// Small files by paths relative to the host's root folder, written the way the
+// simulator's users write them ("config\UMmutmp.cfg"). On Windows a path passes
+// through unchanged. Elsewhere backslashes become slashes and every component
+// is matched ignoring case, as users of the simulator expect from Windows.
+//
+// The layer is one shared library for the whole process, so that the host can
+// install a fault hook through which tests make an operation fail (a file that
+// cannot be opened or written, a short read) and prove that nothing is lost.
+#ifndef FRAME_HOSTFILE_H
+#define FRAME_HOSTFILE_H
+
+#include <cstddef>
+#include <string>
+
+#if defined(_WIN32)
+#define HOSTFILE_API
+#else
+#define HOSTFILE_API __attribute__((visibility("default")))
+#endif
+
+namespace hostfile {
+
+struct File;
+
+enum class Op { Open, Read, Write, Remove, List };
+
+// A fault hook sees every operation with the path as resolved on disk. It
+// returns true to make the operation fail. For Read and Write it may also lower
+// *count to make the transfer short.
+typedef bool (*FaultHook)(Op op, const char* path, const char* mode, size_t* count, void* ctx);
+
+HOSTFILE_API void SetFaultHook(FaultHook hook, void* ctx);
+
+// Relative paths are taken from this folder; the process's working folder when
+// none is set.
+HOSTFILE_API void SetRoot(const std::string& dir);
+HOSTFILE_API std::string Root();
+
+// The native path for a host path: backslashes turned, existing components
+// found regardless of case, the rest kept as written.
+HOSTFILE_API std::string Resolve(const char* path);
+
+// mode as for fopen: "r", "rb", "w", "wb", "a", "ab". Null on failure.
+HOSTFILE_API File* Open(const char* path, const char* mode);
+// Bytes read; fewer at the end of the file or on a failure.
+HOSTFILE_API size_t Read(File* f, void* buf, size_t n);
+// One line without its line end, cut to size - 1 bytes and always terminated;
+// the rest of an overlong line is skipped. False at the end of the file.
+HOSTFILE_API bool ReadLine(File* f, char* buf, size_t size);
+// Bytes written; fewer on a failure, which also makes Close report it.
+HOSTFILE_API size_t Write(File* f, const void* buf, size_t n);
+// 0 when everything written reached the disk, -1 otherwise.
+HOSTFILE_API int Close(File* f);
+// 0 when removed.
+HOSTFILE_API int Remove(const char* path);
+HOSTFILE_API bool Exists(const char* path);
+
+// Calls fn with the name (without folder) of every regular file matching the
+// pattern's last component (* and ?, ignoring case), in name order, until fn
+// returns false. Returns the number of names handed out, -1 when the folder
+// cannot be read.
+typedef bool (*ListFn)(const char* name, void* ctx);
+HOSTFILE_API int List(const char* pattern, ListFn fn, void* ctx);
+
+}  // namespace hostfile
+
+#endif

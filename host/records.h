@@ -1,0 +1,162 @@
+// What the headless host keeps of every vessel: everything its definition
+// set, for inspection, and the state that the integrator moves.
+#ifndef HOST_RECORDS_H
+#define HOST_RECORDS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hostapi.h"
+
+namespace host {
+
+struct Module;
+struct Vessel;
+
+enum class HandleKind { Vessel, Thruster, Group, Propellant, Attachment, Dock, Mesh, Surface, Stream, File, Canvas };
+
+// Every handle the host gives out points at one of these. They live as long
+// as the world, so that a handle kept past its object's end is recognised as
+// stale instead of being followed.
+struct HandleEntry {
+    HandleKind kind;
+    uint64_t owner;     // id of the vessel that owns it; 0 for global objects
+    std::string label;  // stable id shown in traces: v3, th0, at1, ...
+    bool alive = true;
+};
+
+struct MeshRec {
+    HandleEntry* mesh = nullptr;  // the shared template, when added by handle
+    std::string name;             // the mesh file name
+    VECTOR3 offset{0, 0, 0};
+    WORD visibility = 0;
+};
+
+struct DockRec {
+    HandleEntry* handle = nullptr;
+    VECTOR3 pos{0, 0, 0}, dir{0, 0, 1}, rot{0, 1, 0};
+    Vessel* mate = nullptr;
+    int matePort = -1;
+};
+
+struct AttachRec {
+    HandleEntry* handle = nullptr;
+    bool toParent = false;
+    VECTOR3 pos{0, 0, 0}, dir{0, 0, 1}, rot{0, 1, 0};
+    std::string id;
+    bool loose = false;
+    // The vessel at the other end: the child held here, or the parent this
+    // point hangs on; with the point there.
+    Vessel* other = nullptr;
+    HandleEntry* otherPoint = nullptr;
+    // True on the point through which this vessel hangs on a parent.
+    bool holdsParent = false;
+};
+
+struct PropellantRec {
+    HandleEntry* handle = nullptr;
+    double maxMass = 0, mass = 0, efficiency = 1;
+};
+
+struct ThrusterRec {
+    HandleEntry* handle = nullptr;
+    VECTOR3 pos{0, 0, 0}, dir{0, 0, 1};
+    double maxThrust = 0;
+    HandleEntry* propellant = nullptr;
+    double isp = 0, ispRef = 0, pRef = 101.4e3;
+    double level = 0;
+};
+
+struct GroupRec {
+    HandleEntry* handle = nullptr;
+    THGROUP_TYPE type = THGROUP_MAIN;
+    std::vector<HandleEntry*> members;
+};
+
+struct ExhaustRec {
+    HandleEntry* thruster = nullptr;
+    double length = 0, width = 0;
+    bool placed = false;  // true for the form with its own position and direction
+    VECTOR3 pos{0, 0, 0}, dir{0, 0, 0};
+    HandleEntry* texture = nullptr;
+    bool attitude = false;
+};
+
+struct StreamRec {
+    HandleEntry* handle = nullptr;
+    HandleEntry* thruster = nullptr;
+    VECTOR3 pos{0, 0, 0};
+    bool hasSpec = false;
+    PARTICLESTREAMSPEC spec{};
+};
+
+struct Vessel {
+    uint64_t id = 0;
+    HandleEntry* handle = nullptr;
+    std::string name;
+    std::string className;
+    Module* module = nullptr;  // null for a vessel defined by its configuration file alone
+    VESSEL* iface = nullptr;
+
+    // definition
+    double size = 1.0;
+    double emptyMass = 1.0;
+    VECTOR3 pmi{1, 1, 1};
+    VECTOR3 crossSections{1, 1, 1};
+    VECTOR3 rotDrag{0, 0, 0};
+    VECTOR3 touchdown[3]{{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
+    double frictionLng = 0.1, frictionLat = 0.5;
+    double cw[4]{0.2, 0.2, 0.2, 0.2};
+    bool transponder = false;
+    DWORD navRadios = 0;
+    VECTOR3 cameraOffset{0, 0, 0};
+    double visLimit = 0, spotLimit = 0;
+    VECTOR3 albedo{1, 1, 1};
+    double gravityGradientDamping = 0;
+    double wingAspect = 0, wingEffectiveness = 0;
+    double maxWheelbrakeForce = 0;
+    double bankMomentScale = 0, pitchMomentScale = 0, yawMomentScale = 0;
+    double cogElev = 0;
+    LiftCoeffFunc liftCoeffFunc = nullptr;
+
+    std::vector<MeshRec> meshes;
+    std::vector<DockRec> docks;
+    std::vector<AttachRec> attachments;  // both kinds, in creation order
+    std::vector<PropellantRec> propellants;
+    std::vector<ThrusterRec> thrusters;
+    std::vector<GroupRec> groups;
+    std::vector<ExhaustRec> exhausts;
+    std::vector<StreamRec> streams;
+
+    // state, global frame: global = rot · local + pos
+    VECTOR3 pos{0, 0, 0};
+    VECTOR3 vel{0, 0, 0};
+    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    VECTOR3 angVel{0, 0, 0};  // vessel frame, rad/s
+    int status = 0;           // 0 free flight, 1 landed (held where it stands)
+
+    // host calls recorded while this vessel's callbacks ran
+    std::vector<std::string> trace;
+    bool pendingDelete = false;
+    Vessel* focusAfterDelete = nullptr;
+
+    // texts handed out by GetName and GetClassNameA
+    std::vector<char> nameBuf;
+    std::vector<char> classBuf;
+
+    double Mass() const;
+    const AttachRec* Attachment(const HandleEntry* h) const;
+    AttachRec* Attachment(const HandleEntry* h);
+    // The i-th point of one kind, in creation order.
+    AttachRec* AttachmentOfKind(bool toParent, size_t i);
+    size_t AttachmentCountOfKind(bool toParent) const;
+    ThrusterRec* Thruster(const HandleEntry* h);
+    PropellantRec* Propellant(const HandleEntry* h);
+    int DockIndex(const HandleEntry* h) const;
+    Vessel* Parent() const;
+};
+
+}  // namespace host
+
+#endif

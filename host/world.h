@@ -1,0 +1,203 @@
+// The headless host's world: vessels in index order, focus, time, chance, the
+// debug line and the registered assets, and the operations that drive vessel
+// modules the way the simulator does. One world is current at a time; the
+// global host functions act on it.
+#ifndef HOST_WORLD_H
+#define HOST_WORLD_H
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "hostapi.h"
+#include "records.h"
+
+namespace host {
+
+// A loaded module file.
+struct Module {
+    std::string name;  // as in the configuration file, "Vandor"
+    std::string path;  // native path of the file
+    void* lib = nullptr;
+    VESSEL* (*ovcInit)(OBJHANDLE, int) = nullptr;
+    void (*ovcExit)(VESSEL*) = nullptr;
+};
+
+// A vessel class as its configuration file gives it.
+struct VesselClass {
+    std::string name;
+    std::string module;  // empty: defined by the file alone
+    std::string cfgPath;
+    bool hasSize = false, hasMass = false;
+    double size = 0, mass = 0;
+    struct Point {
+        bool toParent;
+        VECTOR3 pos, dir, rot;
+        std::string id;
+    };
+    std::vector<Point> points;
+};
+
+struct HudText {
+    int x, y;
+    std::string text;
+};
+
+// One TextOutA surface.
+struct Canvas {
+    std::vector<HudText> lines;
+};
+
+class World {
+public:
+    // root: the host root folder (Config/, Modules/, Meshes/, Scenarios/).
+    explicit World(const std::string& root);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+    const std::string& Root() const { return root_; }
+
+    // ---- vessels
+    // Creates a vessel of a class at a global position in free flight; null
+    // with *error set when the name is taken or the class cannot be made.
+    Vessel* Create(const std::string& name, const std::string& className, const VECTOR3& pos,
+                   std::string* error = nullptr);
+    // Creates a vessel from a status, as oapiCreateVessel does.
+    Vessel* CreateFromStatus(const std::string& name, const std::string& className,
+                             const VESSELSTATUS& status, std::string* error = nullptr);
+    Vessel* Find(const std::string& name) const;  // ignoring case
+    Vessel* FromHandle(OBJHANDLE h) const;        // null when unknown or gone
+    const std::vector<Vessel*>& Vessels() const { return vessels_; }
+    int IndexOf(const Vessel* v) const;
+    // Asks for a vessel's deletion; it happens at the next safe point.
+    void RequestDelete(Vessel* v, Vessel* focusTarget = nullptr);
+    // The safe point: deletes every vessel whose deletion was asked.
+    void FlushDeletions();
+
+    // ---- focus
+    Vessel* Focus() const { return focus_; }
+    Vessel* SetFocus(Vessel* v);  // returns the previous focus
+
+    // ---- time and chance
+    double SimTime() const { return simTime_; }
+    double SysTime() const { return sysTime_; }
+    double StepLength() const { return stepLength_; }
+    double LastStep() const { return lastStep_; }
+    void SetStepLength(double dt);
+    void Step(int n = 1);
+    // Steps until at least `seconds` more simulation time has passed.
+    void Run(double seconds);
+    void Seed(uint64_t seed);
+    double Rand();
+    void SetGravity(const VECTOR3& g) { gravity_ = g; }
+    VECTOR3 Gravity() const { return gravity_; }
+
+    // ---- motion
+    // Force and torque (vessel frame, about the vessel's origin) that its
+    // thrusters give at their present levels and propellant.
+    void ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const;
+    void SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level);
+    // Places a vessel (with whatever rides with it) at a global position.
+    void Move(Vessel* v, const VECTOR3& pos);
+    void Spin(Vessel* v, const VECTOR3& angVel);
+
+    // ---- docks and attachments
+    bool Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error = nullptr);
+    bool Undock(Vessel* v, int port, std::string* error = nullptr);
+    bool Attach(Vessel* parent, AttachRec* parentPoint, Vessel* child, AttachRec* childPoint);
+    bool Detach(Vessel* parent, AttachRec* parentPoint, double vel);
+
+    // ---- keys: press and release; returns what the vessel answered to the press
+    int PressKey(Vessel* v, DWORD scanCode, const std::vector<DWORD>& held = {});
+    // One buffered-key event with a full key-state array.
+    int KeyEvent(Vessel* v, DWORD scanCode, bool down, char* kstate);
+
+    // ---- display
+    char* DebugLine() { return debug_; }
+    std::vector<HudText> PaintHud(Vessel* v, int mode = HUD_ORBIT);
+
+    // ---- scenarios
+    bool LoadScenario(const std::string& path, std::string* error);
+    bool SaveScenario(const std::string& path, std::string* error);
+    std::string StateBlock(Vessel* v);
+
+    // ---- trace
+    // The host calls recorded for a vessel since its creation or the last take.
+    std::vector<std::string> TakeTrace(Vessel* v);
+
+    // ---- modules
+    Module* LoadModule(const std::string& name, std::string* error);
+    const Module* FindModule(const std::string& name) const;
+    // Runs the unload hooks of every module now (also done by the destructor).
+    void UnloadModules();
+    bool LookupClass(const std::string& className, VesselClass* out, std::string* error);
+
+    // ---- internals shared by the host's implementation files
+    HandleEntry* NewHandle(HandleKind kind, uint64_t owner, const std::string& label);
+    HandleEntry* CheckHandle(const void* h, HandleKind kind) const;
+    Vessel* Owner(const HandleEntry* h) const;
+    HandleEntry* MeshHandle(const std::string& name);
+    HandleEntry* TextureHandle(const std::string& name, bool particle);
+    std::string MeshName(const HandleEntry* mesh) const;
+    std::string TextureName(const HandleEntry* tex) const;
+    // Callback bracket: host calls made inside are recorded for v.
+    void EnterCallback(Vessel* v);
+    void LeaveCallback();
+    Vessel* CallbackVessel() const;
+    // Records a call for the vessel whose callback runs; `target` is the vessel
+    // whose interface was called, shown when it is another one.
+    void Record(const Vessel* target, const std::string& call);
+    bool Recording() const { return !callbackStack_.empty(); }
+    // Per-vessel serial numbers for handle labels.
+    int NextSerial(Vessel* v, HandleKind kind);
+    // Brings every vessel that rides with v to its place after v moved.
+    void SyncRiders(Vessel* v);
+
+private:
+    friend struct WorldAccess;
+    Vessel* Construct(const std::string& name, const std::string& className, std::string* error);
+    void Destroy(Vessel* v);
+    void IntegrateAll(double dt);
+
+    std::string root_;
+    std::vector<Vessel*> vessels_;
+    std::vector<std::unique_ptr<Vessel>> owned_;
+    uint64_t nextVesselId_ = 1;
+    Vessel* focus_ = nullptr;
+
+    double simTime_ = 0, sysTime_ = 0, stepLength_ = 0.1, lastStep_ = 0.1;
+    uint64_t rng_ = 0;
+    VECTOR3 gravity_{0, 0, 0};
+    char debug_[OAPI_DEBUGSTRING_SIZE] = {0};
+
+    std::deque<HandleEntry> handles_;
+    std::unordered_map<const void*, HandleEntry*> handleIndex_;
+    std::map<std::string, HandleEntry*> meshes_;    // by lower-case name
+    std::map<std::string, HandleEntry*> textures_;  // by lower-case name
+    std::unordered_map<const HandleEntry*, std::string> assetNames_;
+    std::map<std::pair<uint64_t, int>, int> serials_;
+
+    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<Vessel*> callbackStack_;
+    std::string scenarioDesc_;
+};
+
+// The host's module library: which module instances called InitLib, and the
+// date conversion with a switch for tests that need it to fail.
+struct ModuleLibrary {
+    static std::vector<HINSTANCE>& InitLibCalls();
+    static int& Date2IntCalls();
+    // When set, Date2Int returns this instead of converting.
+    static bool overrideDate2Int;
+    static int date2IntResult;
+};
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,76 @@
+#include "hostfixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hostfile.h"
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+std::string StagedRoot() { return HOSTROOT_STAGE; }
+
+TempRoot::TempRoot() {
+    std::string pattern = (fs::temp_directory_path() / "hostroot-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    path_ = buf.data();
+    fs::copy(StagedRoot(), path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+TempRoot::~TempRoot() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string TempRoot::File(const std::string& relative) const { return path_ + "/" + relative; }
+
+void TempRoot::Write(const std::string& relative, const std::string& content) const {
+    fs::path p = File(relative);
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+}
+
+std::string TempRoot::Read(const std::string& relative) const {
+    std::ifstream in(File(relative), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void TempRoot::Remove(const std::string& relative) const {
+    std::error_code ec;
+    fs::remove_all(File(relative), ec);
+}
+
+void HostTest::SetUp() { world = std::make_unique<host::World>(root.Path()); }
+
+void HostTest::TearDown() {
+    world.reset();
+    hostfile::SetFaultHook(nullptr, nullptr);
+}
+
+host::Vessel* HostTest::Create(const std::string& name, const std::string& className, const VECTOR3& pos) {
+    std::string error;
+    host::Vessel* v = world->Create(name, className, pos, &error);
+    EXPECT_NE(v, nullptr) << "cannot create " << name << ": " << error;
+    return v;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+}  // namespace testsupport

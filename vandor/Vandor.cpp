@@ -1,0 +1,30 @@
+#include "Vandor.h"
+
+Vandor::Vandor(OBJHANDLE hVessel, int flightmodel) : VESSEL2(hVessel, flightmodel) {}
+
+// ==============================================================
+// Module entry points
+// ==============================================================
+
+namespace {
+const char* const kModuleDate = "Nov 18 2012";
+const char* const kInterfaceDate = "Aug 30 2010";
+int g_moduleVersion = 0;
+}  // namespace
+
+DLLCLBK void InitModule(HINSTANCE hModule) {}
+
+DLLCLBK void ExitModule(HINSTANCE hModule) {}
+
+DLLCLBK const char* ModuleDate() { return kModuleDate; }
+
+DLLCLBK int GetModuleVersion() {
+    if (g_moduleVersion == 0) g_moduleVersion = Date2Int(kInterfaceDate);
+    return g_moduleVersion;
+}
+
+DLLCLBK VESSEL* ovcInit(OBJHANDLE hvessel, int flightmodel) { return new Vandor(hvessel, flightmodel); }
+
+DLLCLBK void ovcExit(VESSEL* vessel) {
+    if (vessel) delete static_cast<Vandor*>(vessel);
+}
