@@ -126,6 +126,12 @@ public:
     bool LoadScenario(const std::string& path, std::string* error);
     bool SaveScenario(const std::string& path, std::string* error);
     std::string StateBlock(Vessel* v);
+    // A scenario handle not tied to a file, for driving a vessel's save and
+    // load code directly: reads hand out `toRead` one line at a time (then
+    // report the end), writes are collected.
+    FILEHANDLE OpenScenarioBuffer(const std::vector<std::string>& toRead = {});
+    std::vector<std::string> ScenarioBufferLines(FILEHANDLE scn) const;  // written so far
+    void CloseScenarioBuffer(FILEHANDLE scn);
 
     // ---- trace
     // The host calls recorded for a vessel since its creation or the last take.
