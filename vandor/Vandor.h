@@ -2,11 +2,43 @@
 #ifndef VANDOR_VANDOR_H
 #define VANDOR_VANDOR_H
 
+#include <cstdint>
+
+#include "AttachSlot.h"
 #include "hostapi.h"
+
+const int VANDOR_ATTACH_SLOTS = 1;
+const int VANDOR_THRUSTERS = 16;
+const int VANDOR_THRUSTER_GROUPS = THGROUP_TYPE_COUNT;
 
 class Vandor : public VESSEL2 {
 public:
     Vandor(OBJHANDLE hVessel, int flightmodel);
+
+    void clbkSetClassCaps(FILEHANDLE cfg) override;
+
+    // Fills the record of a cargo slot; its point is created from the record.
+    void SetAttachSlot(int index, const char* label, const char* id, bool loose, bool toParent, double range,
+                       const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot);
+    // The record of a cargo slot; null for an index outside the slots.
+    const AttachSlot* GetAttachSlot(int index) const;
+
+    void DefinePropulsion();
+
+private:
+    ATTACHMENTHANDLE attachHandles[VANDOR_ATTACH_SLOTS];
+    AttachSlot attachSlots[VANDOR_ATTACH_SLOTS];
+    PROPELLANT_HANDLE propellant;
+    THRUSTER_HANDLE thrusters[VANDOR_THRUSTERS];            // 0 main, 1 retro, 2 to 15 attitude
+    THGROUP_HANDLE thrusterGroups[VANDOR_THRUSTER_GROUPS];  // index = group type
+    MESHHANDLE meshTemplate;                                // shared by every lander
+    uint32_t meshIndex;
+    int32_t crewStatus;  // result of the crew manager's set-up
+    // CREW MANAGER: the member `CrewManager crew;` (held by value) goes here,
+    // between crewStatus and the attach-mode fields, when the crew manager arrives.
+    int32_t attachMode;      // 0 off, 1 on
+    int32_t selectedSlot;    // slot that the attach keys act on
+    int32_t clearDebugLine;  // 1: empty the debug line at the next step
 };
 
 #endif
