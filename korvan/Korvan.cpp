@@ -1,11 +1,7 @@
-// The maneuvering unit: a small craft on reaction-control thrusters that
-// boards the ship it is docked to.
-#include "hostapi.h"
+// The Korvan module: the maneuvering unit (class MMU) and its entry points.
+#include "MMU.h"
 
-class MMU : public VESSEL2 {
-public:
-    MMU(OBJHANDLE hVessel, int flightmodel) : VESSEL2(hVessel, flightmodel) {}
-};
+void MMU::clbkSetClassCaps(FILEHANDLE cfg) { DefineMmuCaps(this); }
 
 // ==============================================================
 // Module entry points
