@@ -196,7 +196,7 @@ public:
     virtual ~VESSEL();
 
     // identity and state
-    const OBJHANDLE GetHandle() const;
+    OBJHANDLE GetHandle() const;
     char* GetName() const;
     char* GetClassNameA() const;
     int GetFlightModel() const;
@@ -294,6 +294,7 @@ public:
     void ParseScenarioLineEx(char* line, void* status) const;
 
 private:
+    friend class VESSEL2;
     OBJHANDLE hVessel_;
     int flightModel_;
 };

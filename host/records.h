@@ -97,7 +97,8 @@ struct Vessel {
     std::string name;
     std::string className;
     Module* module = nullptr;  // null for a vessel defined by its configuration file alone
-    VESSEL* iface = nullptr;
+    VESSEL* iface = nullptr;     // what oapiGetVesselInterface hands out
+    VESSEL2* object = nullptr;   // the same object, for the callbacks
 
     // definition
     double size = 1.0;

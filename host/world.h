@@ -42,6 +42,37 @@ struct VesselClass {
     std::vector<Point> points;
 };
 
+// What a scenario handle reads from or writes to.
+struct ScenarioStream {
+    std::string file;                // for messages
+    std::vector<std::string> lines;  // to hand out, leading blanks removed
+    std::vector<int> lineNumbers;    // of each line in its file
+    size_t next = 0;
+    std::vector<char> current;       // the line last handed out, writable
+    std::vector<std::string> written;
+};
+
+// The vessel status behind the pointer that the host hands to
+// clbkLoadStateEx: what the standard lines of a vessel block said.
+struct ParsedStatus {
+    ScenarioStream* stream = nullptr;
+    bool hasStatus = false, hasPos = false, hasVel = false, hasRot = false, hasAngVel = false;
+    int status = 0;
+    VECTOR3 pos{0, 0, 0}, vel{0, 0, 0}, angVel{0, 0, 0};
+    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::vector<std::pair<int, double>> propellant;  // index, mass
+    std::vector<std::pair<int, double>> levels;      // thruster index, level
+    struct Link {
+        int own, other;
+        std::string name;
+    };
+    std::vector<Link> docks;     // own port, other port, other vessel
+    bool hasParent = false;
+    Link parent;                 // own point, parent's point, parent vessel (overall point indices)
+    std::string error;           // the first bad standard line
+    int errorLine = 0;
+};
+
 struct HudText {
     int x, y;
     std::string text;
@@ -132,6 +163,8 @@ public:
     FILEHANDLE OpenScenarioBuffer(const std::vector<std::string>& toRead = {});
     std::vector<std::string> ScenarioBufferLines(FILEHANDLE scn) const;  // written so far
     void CloseScenarioBuffer(FILEHANDLE scn);
+    ScenarioStream* Stream(FILEHANDLE scn) const;
+    ParsedStatus* Status(void* status) const;
 
     // ---- trace
     // The host calls recorded for a vessel since its creation or the last take.
@@ -146,7 +179,10 @@ public:
 
     // ---- internals shared by the host's implementation files
     HandleEntry* NewHandle(HandleKind kind, uint64_t owner, const std::string& label);
+    // The live entry of that kind behind a handle, or null.
     HandleEntry* CheckHandle(const void* h, HandleKind kind) const;
+    // Any entry behind a handle, alive or not, or null.
+    HandleEntry* Entry(const void* h) const;
     Vessel* Owner(const HandleEntry* h) const;
     HandleEntry* MeshHandle(const std::string& name);
     HandleEntry* TextureHandle(const std::string& name, bool particle);
@@ -159,11 +195,32 @@ public:
     // Records a call for the vessel whose callback runs; `target` is the vessel
     // whose interface was called, shown when it is another one.
     void Record(const Vessel* target, const std::string& call);
-    bool Recording() const { return !callbackStack_.empty(); }
+    bool Recording() const { return !callbackStack_.empty() && quiet_ == 0; }
+    // While a default callback of the host runs, its own host calls are not
+    // the module's and stay out of the trace.
+    void BeginQuiet() { ++quiet_; }
+    void EndQuiet() { --quiet_; }
+    // The canvas behind a device context while a HUD is painted.
+    Canvas* CanvasOf(HDC hdc) const;
     // Per-vessel serial numbers for handle labels.
     int NextSerial(Vessel* v, HandleKind kind);
-    // Brings every vessel that rides with v to its place after v moved.
-    void SyncRiders(Vessel* v);
+    // Gives v a new pose and motion; whatever is docked or attached to it
+    // keeps its place relative to v.
+    void Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
+                    const VECTOR3& angVel);
+    // Every vessel joined to v by docks and attachments, v first.
+    std::vector<Vessel*> Assembly(Vessel* v) const;
+    void ApplyStatus(Vessel* v, const VESSELSTATUS& status);
+    // Runs a callback of v inside the trace bracket.
+    template <typename F>
+    auto Invoke(Vessel* v, F&& call) {
+        struct Bracket {
+            World* w;
+            ~Bracket() { w->LeaveCallback(); }
+        } bracket{this};
+        EnterCallback(v);
+        return call(v->object);
+    }
 
 private:
     friend struct WorldAccess;
@@ -191,7 +248,14 @@ private:
 
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<Vessel*> callbackStack_;
+    int quiet_ = 0;
     std::string scenarioDesc_;
+    std::unordered_map<uint64_t, Vessel*> byId_;
+    std::unordered_map<const HandleEntry*, std::unique_ptr<ScenarioStream>> streams_;
+    std::vector<ParsedStatus*> liveStatus_;
+    HandleEntry* canvasHandle_ = nullptr;
+    Canvas* canvas_ = nullptr;
+    HandleEntry* cfgHandle_ = nullptr;
 };
 
 // The host's module library: which module instances called InitLib, and the

@@ -1,0 +1,588 @@
+// Scenario files in the simulator's block format, the host's standard vessel
+// lines, and the scenario handles through which vessels read and write them.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hostfile.h"
+#include "mathutil.h"
+#include "standard_lines.h"
+#include "tracefmt.h"
+
+namespace host {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+std::string TrimLeft(const std::string& s) {
+    size_t b = 0;
+    while (b < s.size() && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    return s.substr(b);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool Same(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Whitespace-separated words.
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        size_t b = i;
+        while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+        if (i > b) out.push_back(s.substr(b, i - b));
+    }
+    return out;
+}
+
+bool Number(const std::string& word, double* out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    *out = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isfinite(*out);
+}
+
+bool Integer(const std::string& word, int* out) {
+    if (word.empty() || word.size() > 9) return false;
+    char* end = nullptr;
+    long v = std::strtol(word.c_str(), &end, 10);
+    if (end != word.c_str() + word.size()) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool Numbers(const std::vector<std::string>& words, size_t first, double* out, size_t n) {
+    if (words.size() != first + n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!Number(words[first + i], &out[i])) return false;
+    return true;
+}
+
+// "i:value" pairs.
+bool IndexedValues(const std::vector<std::string>& words, std::vector<std::pair<int, double>>* out) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        size_t colon = words[i].find(':');
+        int index;
+        double value;
+        if (colon == std::string::npos || !Integer(words[i].substr(0, colon), &index) || index < 0 ||
+            !Number(words[i].substr(colon + 1), &value))
+            return false;
+        out->push_back({index, value});
+    }
+    return true;
+}
+
+// "i:j,Name" links.
+bool Links(const std::vector<std::string>& words, std::vector<ParsedStatus::Link>* out) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        size_t colon = w.find(':'), comma = w.find(',');
+        ParsedStatus::Link link;
+        if (colon == std::string::npos || comma == std::string::npos || comma < colon ||
+            !Integer(w.substr(0, colon), &link.own) || !Integer(w.substr(colon + 1, comma - colon - 1), &link.other) ||
+            link.own < 0 || link.other < 0 || comma + 1 >= w.size())
+            return false;
+        link.name = w.substr(comma + 1);
+        out->push_back(link);
+    }
+    return true;
+}
+
+bool IsRotation(const MATRIX3& m) {
+    MATRIX3 p = mul(m, Transpose(m));
+    const double* a = &p.m11;
+    const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i)
+        if (std::fabs(a[i] - id[i]) > 1e-6) return false;
+    return true;
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += " " + p;
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Standard lines
+// ---------------------------------------------------------------------------
+
+void WriteStandardLines(World& world, const Vessel& v, ScenarioStream& out) {
+    auto n = [](double d) { return fmt::Num(d); };
+    auto vec = [&](const VECTOR3& x) { return n(x.x) + " " + n(x.y) + " " + n(x.z); };
+    out.written.push_back(std::string("  STATUS ") + (v.status == 1 ? "Landed" : "Free"));
+    out.written.push_back("  POS " + vec(v.pos));
+    out.written.push_back("  VEL " + vec(v.vel));
+    const MATRIX3& r = v.rot;
+    out.written.push_back("  RMAT " + vec(_V(r.m11, r.m12, r.m13)) + " " + vec(_V(r.m21, r.m22, r.m23)) + " " +
+                          vec(_V(r.m31, r.m32, r.m33)));
+    out.written.push_back("  AVEL " + vec(v.angVel));
+    if (!v.propellants.empty()) {
+        std::vector<std::string> parts;
+        for (size_t i = 0; i < v.propellants.size(); ++i)
+            parts.push_back(std::to_string(i) + ":" + n(v.propellants[i].mass));
+        out.written.push_back("  PRPMASS" + Join(parts));
+    }
+    std::vector<std::string> levels;
+    for (size_t i = 0; i < v.thrusters.size(); ++i)
+        if (v.thrusters[i].level > 0) levels.push_back(std::to_string(i) + ":" + n(v.thrusters[i].level));
+    if (!levels.empty()) out.written.push_back("  THLEVEL" + Join(levels));
+    std::vector<std::string> docks;
+    for (size_t i = 0; i < v.docks.size(); ++i)
+        if (v.docks[i].mate != nullptr)
+            docks.push_back(std::to_string(i) + ":" + std::to_string(v.docks[i].matePort) + "," +
+                            v.docks[i].mate->name);
+    if (!docks.empty()) out.written.push_back("  DOCKINFO" + Join(docks));
+    for (size_t i = 0; i < v.attachments.size(); ++i) {
+        const AttachRec& a = v.attachments[i];
+        if (!a.holdsParent || a.other == nullptr) continue;
+        int far = -1;
+        for (size_t j = 0; j < a.other->attachments.size(); ++j)
+            if (a.other->attachments[j].handle == a.otherPoint) far = static_cast<int>(j);
+        out.written.push_back("  ATTACHED " + std::to_string(i) + ":" + std::to_string(far) + "," + a.other->name);
+    }
+    (void)world;
+}
+
+void ParseStandardLine(const char* line, ParsedStatus& st) {
+    if (line == nullptr) return;
+    std::vector<std::string> w = Words(line);
+    if (w.empty()) return;
+    const std::string& key = w[0];
+    std::string problem;
+    double d[9];
+    if (Same(key, "STATUS")) {
+        if (w.size() == 2 && Same(w[1], "Free")) {
+            st.hasStatus = true;
+            st.status = 0;
+        } else if (w.size() == 2 && Same(w[1], "Landed")) {
+            st.hasStatus = true;
+            st.status = 1;
+        } else {
+            problem = "STATUS must be Free or Landed";
+        }
+    } else if (Same(key, "POS") || Same(key, "VEL") || Same(key, "AVEL")) {
+        if (!Numbers(w, 1, d, 3)) {
+            problem = key + " needs three numbers";
+        } else if (Same(key, "POS")) {
+            st.hasPos = true;
+            st.pos = _V(d[0], d[1], d[2]);
+        } else if (Same(key, "VEL")) {
+            st.hasVel = true;
+            st.vel = _V(d[0], d[1], d[2]);
+        } else {
+            st.hasAngVel = true;
+            st.angVel = _V(d[0], d[1], d[2]);
+        }
+    } else if (Same(key, "RMAT")) {
+        MATRIX3 m;
+        if (!Numbers(w, 1, d, 9)) {
+            problem = "RMAT needs nine numbers";
+        } else if (m = _M(d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8]), !IsRotation(m)) {
+            problem = "RMAT is not a rotation";
+        } else {
+            st.hasRot = true;
+            st.rot = m;
+        }
+    } else if (Same(key, "PRPMASS")) {
+        if (!IndexedValues(w, &st.propellant)) problem = "PRPMASS needs index:mass pairs";
+    } else if (Same(key, "THLEVEL")) {
+        if (!IndexedValues(w, &st.levels)) problem = "THLEVEL needs index:level pairs";
+    } else if (Same(key, "DOCKINFO")) {
+        if (!Links(w, &st.docks)) problem = "DOCKINFO needs port:port,Name entries";
+    } else if (Same(key, "ATTACHED")) {
+        std::vector<ParsedStatus::Link> links;
+        if (!Links(w, &links) || links.size() != 1) {
+            problem = "ATTACHED needs one point:point,Name entry";
+        } else {
+            st.hasParent = true;
+            st.parent = links[0];
+        }
+    }
+    if (!problem.empty() && st.error.empty()) {
+        st.error = problem;
+        if (st.stream != nullptr && st.stream->next > 0 && st.stream->next <= st.stream->lineNumbers.size())
+            st.errorLine = st.stream->lineNumbers[st.stream->next - 1];
+    }
+}
+
+void ApplyParsedStatus(World& world, Vessel* v, const ParsedStatus& st) {
+    if (st.hasStatus) v->status = st.status;
+    for (const auto& p : st.propellant)
+        if (p.first < static_cast<int>(v->propellants.size()))
+            v->propellants[p.first].mass = std::fmax(0.0, std::fmin(p.second, v->propellants[p.first].maxMass));
+    for (const auto& l : st.levels)
+        if (l.first < static_cast<int>(v->thrusters.size()))
+            v->thrusters[l.first].level = std::fmax(0.0, std::fmin(1.0, l.second));
+    world.Reposition(v, st.hasPos ? st.pos : v->pos, st.hasRot ? st.rot : v->rot, st.hasVel ? st.vel : v->vel,
+                     st.hasAngVel ? st.angVel : v->angVel);
+}
+
+// ---------------------------------------------------------------------------
+// Scenario handles
+// ---------------------------------------------------------------------------
+
+ScenarioStream* World::Stream(FILEHANDLE scn) const {
+    HandleEntry* e = CheckHandle(scn, HandleKind::File);
+    if (e == nullptr) return nullptr;
+    auto it = streams_.find(e);
+    return it == streams_.end() ? nullptr : it->second.get();
+}
+
+ParsedStatus* World::Status(void* status) const {
+    for (ParsedStatus* p : liveStatus_)
+        if (p == status) return p;
+    return nullptr;
+}
+
+FILEHANDLE World::OpenScenarioBuffer(const std::vector<std::string>& toRead) {
+    HandleEntry* e = NewHandle(HandleKind::File, 0, "scn");
+    auto stream = std::make_unique<ScenarioStream>();
+    stream->file = "buffer";
+    for (size_t i = 0; i < toRead.size(); ++i) {
+        stream->lines.push_back(TrimLeft(toRead[i]));
+        stream->lineNumbers.push_back(static_cast<int>(i + 1));
+    }
+    streams_[e] = std::move(stream);
+    return reinterpret_cast<FILEHANDLE>(e);
+}
+
+std::vector<std::string> World::ScenarioBufferLines(FILEHANDLE scn) const {
+    ScenarioStream* s = Stream(scn);
+    return s ? s->written : std::vector<std::string>();
+}
+
+void World::CloseScenarioBuffer(FILEHANDLE scn) {
+    HandleEntry* e = CheckHandle(scn, HandleKind::File);
+    if (e == nullptr || e == cfgHandle_) return;
+    streams_.erase(e);
+    e->alive = false;
+}
+
+// ---------------------------------------------------------------------------
+// Scenario files
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct ShipBlock {
+    std::string name, cls;
+    int line = 0;
+    std::vector<std::string> lines;
+    std::vector<int> lineNumbers;
+};
+
+struct ScenarioFile {
+    std::string desc;
+    bool hasTime = false;
+    double time = 0;
+    VECTOR3 gravity{0, 0, 0};
+    std::string focus;
+    std::vector<ShipBlock> ships;
+};
+
+bool ReadWhole(const std::string& path, std::string* text) {
+    hostfile::File* f = hostfile::Open(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    char buf[65536];
+    size_t n;
+    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text->append(buf, n);
+    hostfile::Close(f);
+    return true;
+}
+
+bool ParseScenario(const std::string& file, const std::string& text, ScenarioFile* out, std::string* error) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    auto fail = [&](size_t index, const std::string& msg) {
+        *error = file + ":" + std::to_string(index + 1) + ": " + msg;
+        return false;
+    };
+    size_t i = 0;
+    auto until = [&](const char* endWord, size_t from, auto&& each) -> bool {
+        for (i = from + 1; i < lines.size(); ++i) {
+            std::string t = Trim(lines[i]);
+            if (Same(t, endWord)) return true;
+            if (!each(i, t)) return false;
+        }
+        return fail(from, std::string("block without ") + endWord);
+    };
+    for (i = 0; i < lines.size(); ++i) {
+        std::string t = Trim(lines[i]);
+        if (t.empty() || t[0] == ';') continue;
+        std::vector<std::string> w = Words(t);
+        if (Same(t, "BEGIN_DESC")) {
+            if (!until("END_DESC", i, [&](size_t, const std::string&) { return true; })) return false;
+            continue;
+        }
+        if (Same(t, "BEGIN_ENVIRONMENT")) {
+            bool ok = until("END_ENVIRONMENT", i, [&](size_t k, const std::string& line) {
+                std::vector<std::string> ew = Words(line);
+                double d[3];
+                if (ew.empty()) return true;
+                if (Same(ew[0], "Time")) {
+                    if (!Numbers(ew, 1, d, 1) || d[0] < 0) return fail(k, "Time needs one number");
+                    out->hasTime = true;
+                    out->time = d[0];
+                } else if (Same(ew[0], "Gravity")) {
+                    if (!Numbers(ew, 1, d, 3)) return fail(k, "Gravity needs three numbers");
+                    out->gravity = _V(d[0], d[1], d[2]);
+                }
+                return true;
+            });
+            if (!ok) return false;
+            continue;
+        }
+        if (Same(t, "BEGIN_FOCUS")) {
+            bool ok = until("END_FOCUS", i, [&](size_t, const std::string& line) {
+                std::vector<std::string> fw = Words(line);
+                if (fw.size() >= 2 && Same(fw[0], "Ship")) out->focus = fw[1];
+                return true;
+            });
+            if (!ok) return false;
+            continue;
+        }
+        if (Same(t, "BEGIN_SHIPS")) {
+            size_t begin = i;
+            ShipBlock* open = nullptr;
+            bool closed = false;
+            for (i = begin + 1; i < lines.size(); ++i) {
+                std::string s = Trim(lines[i]);
+                if (open == nullptr) {
+                    if (s.empty() || s[0] == ';') continue;
+                    if (Same(s, "END_SHIPS")) {
+                        closed = true;
+                        break;
+                    }
+                    size_t colon = s.find(':');
+                    if (colon == std::string::npos || Trim(s.substr(colon + 1)).empty())
+                        return fail(i, "vessel line without a class: '" + s + "'");
+                    if (Trim(s.substr(0, colon)).empty()) return fail(i, "vessel line without a name");
+                    out->ships.push_back(ShipBlock{Trim(s.substr(0, colon)), Trim(s.substr(colon + 1)),
+                                                   static_cast<int>(i + 1), {}, {}});
+                    open = &out->ships.back();
+                    continue;
+                }
+                if (Same(s, "END")) {
+                    open = nullptr;
+                    continue;
+                }
+                if (Same(s, "END_SHIPS"))
+                    return fail(i, "vessel block '" + open->name + "' has no END");
+                if (s.empty()) continue;
+                open->lines.push_back(TrimLeft(lines[i]));
+                open->lineNumbers.push_back(static_cast<int>(i + 1));
+            }
+            if (open != nullptr)
+                return fail(static_cast<size_t>(open->line - 1), "vessel block '" + open->name + "' has no END");
+            if (!closed) return fail(begin, "BEGIN_SHIPS without END_SHIPS");
+            continue;
+        }
+        if (w[0].rfind("BEGIN_", 0) == 0) {
+            std::string endWord = "END_" + w[0].substr(6);
+            if (!until(endWord.c_str(), i, [&](size_t, const std::string&) { return true; })) return false;
+            continue;
+        }
+        // Anything else at the top level belongs to parts of the simulator
+        // that this host does not have.
+    }
+    // The description is kept as written, for the next save.
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (!Same(Trim(lines[k]), "BEGIN_DESC")) continue;
+        for (size_t m = k + 1; m < lines.size() && !Same(Trim(lines[m]), "END_DESC"); ++m)
+            out->desc += lines[m] + "\n";
+        break;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool World::LoadScenario(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& msg) {
+        if (error) *error = msg;
+        return false;
+    };
+    std::string text;
+    if (!ReadWhole(path, &text)) return fail("cannot read scenario " + path);
+    ScenarioFile scn;
+    std::string why;
+    if (!ParseScenario(path, text, &scn, &why)) return fail(why);
+    for (size_t i = 0; i < scn.ships.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (Lower(scn.ships[i].name) == Lower(scn.ships[j].name))
+                return fail(path + ":" + std::to_string(scn.ships[i].line) + ": a vessel named " +
+                            scn.ships[i].name + " is listed twice");
+
+    // A scenario replaces the world.
+    callbackStack_.clear();
+    while (!vessels_.empty()) Destroy(vessels_.back());
+    focus_ = nullptr;
+    scenarioDesc_ = scn.desc;
+    simTime_ = scn.hasTime ? scn.time : 0.0;
+    sysTime_ = simTime_;
+    gravity_ = scn.gravity;
+
+    auto rollback = [&](const std::string& msg) {
+        while (!vessels_.empty()) Destroy(vessels_.back());
+        focus_ = nullptr;
+        return fail(msg);
+    };
+    std::vector<std::pair<Vessel*, ParsedStatus>> loaded;
+    for (const ShipBlock& b : scn.ships) {
+        std::string where = path + ":" + std::to_string(b.line) + ": ";
+        Vessel* v = Construct(b.name, b.cls, &why);
+        if (v == nullptr) return rollback(where + "cannot create " + b.name + ": " + why);
+        HandleEntry* e = NewHandle(HandleKind::File, 0, "scn");
+        auto stream = std::make_unique<ScenarioStream>();
+        stream->file = path;
+        stream->lines = b.lines;
+        stream->lineNumbers = b.lineNumbers;
+        ScenarioStream* s = stream.get();
+        streams_[e] = std::move(stream);
+        ParsedStatus ps;
+        ps.stream = s;
+        liveStatus_.push_back(&ps);
+        Invoke(v, [&](VESSEL2* o) { o->clbkLoadStateEx(reinterpret_cast<FILEHANDLE>(e), &ps); });
+        liveStatus_.erase(std::remove(liveStatus_.begin(), liveStatus_.end(), &ps), liveStatus_.end());
+        streams_.erase(e);
+        e->alive = false;
+        ps.stream = nullptr;
+        if (!ps.error.empty())
+            return rollback(path + ":" + std::to_string(ps.errorLine) + ": " + b.name + ": " + ps.error);
+        ApplyParsedStatus(*this, v, ps);
+        loaded.push_back({v, ps});
+    }
+
+    // Docks and attachments join vessels that are all in place now. They
+    // keep the places the file gave them unless those do not fit together.
+    for (auto& [v, ps] : loaded) {
+        for (const ParsedStatus::Link& l : ps.docks) {
+            Vessel* other = Find(l.name);
+            if (other == nullptr) return rollback(path + ": " + v->name + " is docked to unknown vessel " + l.name);
+            if (l.own >= static_cast<int>(v->docks.size()) || l.other >= static_cast<int>(other->docks.size()))
+                return rollback(path + ": " + v->name + " names a docking port it does not have");
+            if (v->docks[l.own].mate == other && v->docks[l.own].matePort == l.other) continue;
+            DockRec& mine = v->docks[l.own];
+            DockRec& theirs = other->docks[l.other];
+            if (mine.mate != nullptr || theirs.mate != nullptr)
+                return rollback(path + ": " + v->name + " docking port " + std::to_string(l.own) + " is used twice");
+            std::vector<Vessel*> joined = Assembly(v);
+            if (std::find(joined.begin(), joined.end(), other) != joined.end())
+                return rollback(path + ": " + v->name + " and " + other->name + " are joined twice");
+            VECTOR3 pa = v->pos + mul(v->rot, mine.pos);
+            VECTOR3 pb = other->pos + mul(other->rot, theirs.pos);
+            if (dist(pa, pb) > 1e-6) {
+                if (!Dock(v, l.own, other, l.other, &why)) return rollback(path + ": " + why);
+                continue;
+            }
+            mine.mate = other;
+            mine.matePort = l.other;
+            theirs.mate = v;
+            theirs.matePort = l.own;
+        }
+        if (ps.hasParent) {
+            Vessel* parent = Find(ps.parent.name);
+            if (parent == nullptr)
+                return rollback(path + ": " + v->name + " is attached to unknown vessel " + ps.parent.name);
+            if (ps.parent.own >= static_cast<int>(v->attachments.size()) ||
+                ps.parent.other >= static_cast<int>(parent->attachments.size()))
+                return rollback(path + ": " + v->name + " names an attachment point that does not exist");
+            AttachRec& cp = v->attachments[ps.parent.own];
+            AttachRec& pp = parent->attachments[ps.parent.other];
+            VECTOR3 keepPos = v->pos;
+            MATRIX3 keepRot = v->rot;
+            if (!Attach(parent, &pp, v, &cp))
+                return rollback(path + ": " + v->name + " cannot hang on " + parent->name);
+            // Attach placed the child by the points; a saved place that fits wins.
+            if (dist(keepPos, v->pos) <= 1e-6) Reposition(v, keepPos, keepRot, v->vel, v->angVel);
+        }
+    }
+    for (auto& entry : loaded)
+        if (entry.first->object != nullptr) Invoke(entry.first, [](VESSEL2* o) { o->clbkPostCreation(); });
+    Vessel* focus = scn.focus.empty() ? nullptr : Find(scn.focus);
+    if (focus == nullptr && !vessels_.empty()) focus = vessels_.front();
+    if (focus != nullptr) SetFocus(focus);
+    FlushDeletions();
+    return true;
+}
+
+std::string World::StateBlock(Vessel* v) {
+    if (v == nullptr || v->object == nullptr) return std::string();
+    HandleEntry* e = NewHandle(HandleKind::File, 0, "scn");
+    auto stream = std::make_unique<ScenarioStream>();
+    ScenarioStream* s = stream.get();
+    streams_[e] = std::move(stream);
+    Invoke(v, [&](VESSEL2* o) { o->clbkSaveState(reinterpret_cast<FILEHANDLE>(e)); });
+    std::string out = v->name + ":" + v->className + "\n";
+    for (const std::string& line : s->written) out += line + "\n";
+    out += "END\n";
+    streams_.erase(e);
+    e->alive = false;
+    return out;
+}
+
+bool World::SaveScenario(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& msg) {
+        if (error) *error = msg;
+        return false;
+    };
+    std::string text = "BEGIN_DESC\n" + scenarioDesc_ + "END_DESC\n\n";
+    text += "BEGIN_ENVIRONMENT\n  Time " + fmt::Num(simTime_) + "\n";
+    if (gravity_.x != 0 || gravity_.y != 0 || gravity_.z != 0)
+        text += "  Gravity " + fmt::Num(gravity_.x) + " " + fmt::Num(gravity_.y) + " " + fmt::Num(gravity_.z) + "\n";
+    text += "END_ENVIRONMENT\n\n";
+    if (focus_ != nullptr) text += "BEGIN_FOCUS\n  Ship " + focus_->name + "\nEND_FOCUS\n\n";
+    text += "BEGIN_SHIPS\n";
+    std::vector<Vessel*> all = vessels_;
+    for (Vessel* v : all) text += StateBlock(v);
+    text += "END_SHIPS\n";
+    FlushDeletions();
+
+    // Write beside the target and rename over it, so that a failed save
+    // never leaves half a file.
+    std::string target = hostfile::Resolve(path.c_str());
+    std::string temp = target + ".tmp";
+    hostfile::File* f = hostfile::Open(temp.c_str(), "wb");
+    if (f == nullptr) return fail("cannot write " + path);
+    size_t written = hostfile::Write(f, text.data(), text.size());
+    int closed = hostfile::Close(f);
+    if (written != text.size() || closed != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return fail("cannot write " + path);
+    }
+    return true;
+}
+
+}  // namespace host

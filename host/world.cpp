@@ -1,0 +1,672 @@
+#include "world.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "hostfile.h"
+#include "mathutil.h"
+#include "tracefmt.h"
+
+namespace host {
+
+namespace {
+
+World* g_current = nullptr;
+
+// Traces of long runs would otherwise grow without end.
+const size_t kTraceLimit = 200000;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+// Names that end up in file paths: letters, digits and a few marks only, so
+// that no class or module name can leave the folder it is looked up in.
+bool SafeFileName(const std::string& s) {
+    if (s.empty() || s[0] == '.' || s.size() > 128) return false;
+    for (char c : s) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != ' ')
+            return false;
+    }
+    return true;
+}
+
+// Vessel names appear in scenario lines "NAME:CLASS" and after keys.
+bool ValidVesselName(const std::string& s) {
+    if (s.empty() || s.size() > 255) return false;
+    for (char c : s) {
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ':' || c == ',' || c == '\0') return false;
+    }
+    return true;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+bool ParseDoubles(const std::string& text, double* out, int n) {
+    const char* p = text.c_str();
+    for (int i = 0; i < n; ++i) {
+        char* end = nullptr;
+        out[i] = std::strtod(p, &end);
+        if (end == p || !std::isfinite(out[i])) return false;
+        p = end;
+    }
+    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Vessel record lookups
+// ---------------------------------------------------------------------------
+
+double Vessel::Mass() const {
+    double m = emptyMass;
+    for (const PropellantRec& p : propellants) m += p.mass;
+    return m;
+}
+
+const AttachRec* Vessel::Attachment(const HandleEntry* h) const {
+    for (const AttachRec& a : attachments)
+        if (a.handle == h) return &a;
+    return nullptr;
+}
+
+AttachRec* Vessel::Attachment(const HandleEntry* h) {
+    for (AttachRec& a : attachments)
+        if (a.handle == h) return &a;
+    return nullptr;
+}
+
+AttachRec* Vessel::AttachmentOfKind(bool toParent, size_t i) {
+    for (AttachRec& a : attachments) {
+        if (a.toParent != toParent) continue;
+        if (i == 0) return &a;
+        --i;
+    }
+    return nullptr;
+}
+
+size_t Vessel::AttachmentCountOfKind(bool toParent) const {
+    size_t n = 0;
+    for (const AttachRec& a : attachments) n += a.toParent == toParent ? 1 : 0;
+    return n;
+}
+
+ThrusterRec* Vessel::Thruster(const HandleEntry* h) {
+    for (ThrusterRec& t : thrusters)
+        if (t.handle == h) return &t;
+    return nullptr;
+}
+
+PropellantRec* Vessel::Propellant(const HandleEntry* h) {
+    for (PropellantRec& p : propellants)
+        if (p.handle == h) return &p;
+    return nullptr;
+}
+
+int Vessel::DockIndex(const HandleEntry* h) const {
+    for (size_t i = 0; i < docks.size(); ++i)
+        if (docks[i].handle == h) return static_cast<int>(i);
+    return -1;
+}
+
+Vessel* Vessel::Parent() const {
+    for (const AttachRec& a : attachments)
+        if (a.holdsParent && a.other != nullptr) return a.other;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// World
+// ---------------------------------------------------------------------------
+
+World::World(const std::string& root) : root_(root) {
+    g_current = this;
+    hostfile::SetRoot(root);
+    Seed(0);
+    canvasHandle_ = NewHandle(HandleKind::Canvas, 0, "hdc");
+    cfgHandle_ = NewHandle(HandleKind::File, 0, "cfg");
+}
+
+World::~World() {
+    g_current = this;
+    callbackStack_.clear();
+    while (!vessels_.empty()) Destroy(vessels_.back());
+    UnloadModules();
+    if (g_current == this) g_current = nullptr;
+}
+
+World* World::Current() { return g_current; }
+
+// ---- handles
+
+HandleEntry* World::NewHandle(HandleKind kind, uint64_t owner, const std::string& label) {
+    handles_.push_back(HandleEntry{kind, owner, label, true});
+    HandleEntry* e = &handles_.back();
+    handleIndex_[e] = e;
+    return e;
+}
+
+HandleEntry* World::Entry(const void* h) const {
+    if (h == nullptr) return nullptr;
+    auto it = handleIndex_.find(h);
+    return it == handleIndex_.end() ? nullptr : it->second;
+}
+
+HandleEntry* World::CheckHandle(const void* h, HandleKind kind) const {
+    HandleEntry* e = Entry(h);
+    return (e != nullptr && e->kind == kind && e->alive) ? e : nullptr;
+}
+
+Vessel* World::Owner(const HandleEntry* h) const {
+    if (h == nullptr) return nullptr;
+    auto it = byId_.find(h->owner);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+int World::NextSerial(Vessel* v, HandleKind kind) {
+    return serials_[{v ? v->id : UINT64_MAX, static_cast<int>(kind)}]++;
+}
+
+HandleEntry* World::MeshHandle(const std::string& name) {
+    std::string key = Lower(name);
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+    HandleEntry* e = NewHandle(HandleKind::Mesh, 0, "ms" + std::to_string(meshes_.size()));
+    meshes_[key] = e;
+    assetNames_[e] = name;
+    return e;
+}
+
+HandleEntry* World::TextureHandle(const std::string& name, bool particle) {
+    std::string key = (particle ? "p:" : "x:") + Lower(name);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) return it->second;
+    HandleEntry* e = NewHandle(HandleKind::Surface, 0, "tx" + std::to_string(textures_.size()));
+    textures_[key] = e;
+    assetNames_[e] = name;
+    return e;
+}
+
+std::string World::MeshName(const HandleEntry* mesh) const {
+    auto it = assetNames_.find(mesh);
+    return it == assetNames_.end() ? std::string() : it->second;
+}
+
+std::string World::TextureName(const HandleEntry* tex) const { return MeshName(tex); }
+
+// ---- trace
+
+void World::EnterCallback(Vessel* v) { callbackStack_.push_back(v); }
+
+void World::LeaveCallback() {
+    if (!callbackStack_.empty()) callbackStack_.pop_back();
+}
+
+Vessel* World::CallbackVessel() const { return callbackStack_.empty() ? nullptr : callbackStack_.back(); }
+
+void World::Record(const Vessel* target, const std::string& call) {
+    if (!Recording()) return;
+    Vessel* v = callbackStack_.back();
+    if (v->trace.size() >= kTraceLimit) v->trace.erase(v->trace.begin(), v->trace.begin() + kTraceLimit / 2);
+    if (target != nullptr && target != v)
+        v->trace.push_back(target->name + "." + call);
+    else
+        v->trace.push_back(call);
+}
+
+std::vector<std::string> World::TakeTrace(Vessel* v) {
+    std::vector<std::string> out;
+    if (v != nullptr) out.swap(v->trace);
+    return out;
+}
+
+// ---- vessels
+
+Vessel* World::Find(const std::string& name) const {
+    for (Vessel* v : vessels_)
+        if (SameName(v->name, name)) return v;
+    return nullptr;
+}
+
+Vessel* World::FromHandle(OBJHANDLE h) const {
+    HandleEntry* e = CheckHandle(h, HandleKind::Vessel);
+    return e ? Owner(e) : nullptr;
+}
+
+int World::IndexOf(const Vessel* v) const {
+    for (size_t i = 0; i < vessels_.size(); ++i)
+        if (vessels_[i] == v) return static_cast<int>(i);
+    return -1;
+}
+
+bool World::LookupClass(const std::string& className, VesselClass* out, std::string* error) {
+    auto fail = [&](const std::string& msg) {
+        if (error) *error = msg;
+        return false;
+    };
+    if (!SafeFileName(className)) return fail("bad class name '" + className + "'");
+    std::string rel = "Config\\Vessels\\" + className + ".cfg";
+    hostfile::File* f = hostfile::Open(rel.c_str(), "r");
+    if (f == nullptr) return fail("no class configuration Config/Vessels/" + className + ".cfg");
+    VesselClass cls;
+    cls.name = className;
+    cls.cfgPath = hostfile::Resolve(rel.c_str());
+    char buf[1024];
+    int lineNo = 0;
+    bool inAttach = false;
+    std::string problem;
+    while (problem.empty() && hostfile::ReadLine(f, buf, sizeof buf)) {
+        ++lineNo;
+        std::string line(buf);
+        size_t semi = line.find(';');
+        if (semi != std::string::npos) line.erase(semi);
+        line = Trim(line);
+        if (line.empty()) continue;
+        std::string where = "Config/Vessels/" + className + ".cfg:" + std::to_string(lineNo) + ": ";
+        if (inAttach) {
+            if (SameName(line, "END_ATTACHMENT")) {
+                inAttach = false;
+                continue;
+            }
+            char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+            double v[9];
+            std::string rest = line.substr(1);
+            const char* p = rest.c_str();
+            bool ok = (kind == 'P' || kind == 'C');
+            for (int i = 0; ok && i < 9; ++i) {
+                char* end = nullptr;
+                v[i] = std::strtod(p, &end);
+                ok = end != p && std::isfinite(v[i]);
+                p = end;
+            }
+            if (!ok) {
+                problem = where + "bad attachment line";
+                break;
+            }
+            cls.points.push_back(VesselClass::Point{kind == 'P', _V(v[0], v[1], v[2]), _V(v[3], v[4], v[5]),
+                                                    _V(v[6], v[7], v[8]), Trim(p)});
+            continue;
+        }
+        if (SameName(line, "BEGIN_ATTACHMENT")) {
+            inAttach = true;
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = Lower(Trim(line.substr(0, eq)));
+        std::string value = Trim(line.substr(eq + 1));
+        if (key == "module") {
+            if (!SafeFileName(value)) problem = where + "bad module name '" + value + "'";
+            cls.module = value;
+        } else if (key == "size" || key == "mass" || key == "emptymass") {
+            double d;
+            if (!ParseDoubles(value, &d, 1)) {
+                problem = where + "bad number for " + key;
+            } else if (key == "size") {
+                cls.hasSize = true;
+                cls.size = d;
+            } else {
+                cls.hasMass = true;
+                cls.mass = d;
+            }
+        }
+    }
+    hostfile::Close(f);
+    if (problem.empty() && inAttach) problem = "Config/Vessels/" + className + ".cfg: BEGIN_ATTACHMENT without END_ATTACHMENT";
+    if (!problem.empty()) return fail(problem);
+    *out = cls;
+    return true;
+}
+
+Vessel* World::Construct(const std::string& name, const std::string& className, std::string* error) {
+    auto fail = [&](const std::string& msg) -> Vessel* {
+        if (error) *error = msg;
+        return nullptr;
+    };
+    if (!ValidVesselName(name)) return fail("bad vessel name '" + name + "'");
+    if (Find(name) != nullptr) return fail("a vessel named " + name + " exists already");
+    VesselClass cls;
+    std::string why;
+    if (!LookupClass(className, &cls, &why)) return fail(why);
+    Module* module = nullptr;
+    if (!cls.module.empty()) {
+        module = LoadModule(cls.module, &why);
+        if (module == nullptr) return fail(why);
+    }
+
+    auto owned = std::make_unique<Vessel>();
+    Vessel* v = owned.get();
+    v->id = nextVesselId_++;
+    v->handle = NewHandle(HandleKind::Vessel, v->id, "v" + std::to_string(v->id));
+    v->name = name;
+    v->className = className;
+    v->module = module;
+    if (cls.hasSize) v->size = cls.size;
+    if (cls.hasMass) v->emptyMass = cls.mass;
+    for (const VesselClass::Point& p : cls.points) {
+        AttachRec a;
+        a.handle = NewHandle(HandleKind::Attachment, v->id, "at" + std::to_string(NextSerial(v, HandleKind::Attachment)));
+        a.toParent = p.toParent;
+        a.pos = p.pos;
+        a.dir = p.dir;
+        a.rot = p.rot;
+        a.id = p.id;
+        v->attachments.push_back(a);
+    }
+    byId_[v->id] = v;
+    owned_.push_back(std::move(owned));
+    vessels_.push_back(v);
+
+    VESSEL* iface = module ? module->ovcInit(reinterpret_cast<OBJHANDLE>(v->handle), 1)
+                           : new VESSEL2(reinterpret_cast<OBJHANDLE>(v->handle), 1);
+    VESSEL2* object = dynamic_cast<VESSEL2*>(iface);
+    if (object == nullptr) {
+        if (iface != nullptr && module != nullptr) module->ovcExit(iface);
+        v->pendingDelete = true;
+        Destroy(v);
+        return fail("module " + cls.module + " made no vessel object for " + name);
+    }
+    v->iface = iface;
+    v->object = object;
+    Invoke(v, [&](VESSEL2* o) { o->clbkSetClassCaps(reinterpret_cast<FILEHANDLE>(cfgHandle_)); });
+    return v;
+}
+
+Vessel* World::Create(const std::string& name, const std::string& className, const VECTOR3& pos,
+                      std::string* error) {
+    Vessel* v = Construct(name, className, error);
+    if (v == nullptr) return nullptr;
+    Reposition(v, pos, v->rot, _V(0, 0, 0), _V(0, 0, 0));
+    Invoke(v, [](VESSEL2* o) { o->clbkPostCreation(); });
+    if (focus_ == nullptr) SetFocus(v);
+    FlushDeletions();
+    return Find(name) == v ? v : nullptr;
+}
+
+Vessel* World::CreateFromStatus(const std::string& name, const std::string& className,
+                                const VESSELSTATUS& status, std::string* error) {
+    Vessel* v = Construct(name, className, error);
+    if (v == nullptr) return nullptr;
+    Invoke(v, [&](VESSEL2* o) { o->clbkSetStateEx(&status); });
+    Invoke(v, [](VESSEL2* o) { o->clbkPostCreation(); });
+    if (focus_ == nullptr) SetFocus(v);
+    return v;
+}
+
+void World::ApplyStatus(Vessel* v, const VESSELSTATUS& st) {
+    VECTOR3 pos = st.rpos, vel = st.rvel;
+    if (Vessel* body = FromHandle(st.rbody)) {
+        pos = body->pos + st.rpos;
+        vel = body->vel + st.rvel;
+    }
+    v->status = st.status == 1 ? 1 : 0;
+    double fuel = std::fmax(0.0, std::fmin(1.0, st.fuel));
+    for (PropellantRec& p : v->propellants) p.mass = p.maxMass * fuel;
+    double main = std::fmax(-1.0, std::fmin(1.0, st.eng_main));
+    SetThrusterGroupLevel(v, THGROUP_MAIN, main > 0 ? main : 0);
+    SetThrusterGroupLevel(v, THGROUP_RETRO, main < 0 ? -main : 0);
+    SetThrusterGroupLevel(v, THGROUP_HOVER, std::fmax(0.0, std::fmin(1.0, st.eng_hovr)));
+    Reposition(v, pos, EulerToMatrix(st.arot), vel, st.vrot);
+}
+
+void World::RequestDelete(Vessel* v, Vessel* focusTarget) {
+    if (v == nullptr) return;
+    v->pendingDelete = true;
+    v->focusAfterDelete = focusTarget;
+}
+
+void World::FlushDeletions() {
+    if (!callbackStack_.empty()) return;
+    for (;;) {
+        auto it = std::find_if(vessels_.begin(), vessels_.end(), [](Vessel* v) { return v->pendingDelete; });
+        if (it == vessels_.end()) break;
+        Destroy(*it);
+    }
+}
+
+void World::Destroy(Vessel* v) {
+    v->pendingDelete = true;
+    // Let go of everything joined to it; the others keep their motion.
+    for (AttachRec& a : v->attachments) {
+        if (a.other == nullptr) continue;
+        if (AttachRec* far = a.other->Attachment(a.otherPoint)) {
+            far->other = nullptr;
+            far->otherPoint = nullptr;
+            far->holdsParent = false;
+        }
+        a.other = nullptr;
+        a.otherPoint = nullptr;
+    }
+    for (size_t i = 0; i < v->docks.size(); ++i) {
+        Vessel* mate = v->docks[i].mate;
+        if (mate == nullptr) continue;
+        int port = v->docks[i].matePort;
+        v->docks[i].mate = nullptr;
+        if (port >= 0 && port < static_cast<int>(mate->docks.size())) {
+            mate->docks[port].mate = nullptr;
+            mate->docks[port].matePort = -1;
+            if (!mate->pendingDelete && mate->object)
+                Invoke(mate, [&](VESSEL2* o) { o->clbkDockEvent(port, nullptr); });
+        }
+    }
+    if (focus_ == v) {
+        Vessel* next = v->focusAfterDelete;
+        if (next == nullptr || next->pendingDelete || IndexOf(next) < 0) {
+            next = nullptr;
+            for (Vessel* o : vessels_)
+                if (!o->pendingDelete) {
+                    next = o;
+                    break;
+                }
+        }
+        if (next != nullptr) {
+            SetFocus(next);
+        } else {
+            focus_ = nullptr;
+        }
+    }
+    for (Vessel* o : vessels_)
+        if (o->focusAfterDelete == v) o->focusAfterDelete = nullptr;
+    if (v->object != nullptr) {
+        if (v->module != nullptr)
+            v->module->ovcExit(v->iface);
+        else
+            delete v->object;
+        v->object = nullptr;
+        v->iface = nullptr;
+    }
+    for (HandleEntry& e : handles_)
+        if (e.owner == v->id && e.kind != HandleKind::Mesh && e.kind != HandleKind::Surface &&
+            e.kind != HandleKind::Canvas && e.kind != HandleKind::File)
+            e.alive = false;
+    vessels_.erase(std::remove(vessels_.begin(), vessels_.end(), v), vessels_.end());
+    byId_.erase(v->id);
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
+                                [v](const std::unique_ptr<Vessel>& p) { return p.get() == v; }),
+                 owned_.end());
+}
+
+// ---- focus
+
+Vessel* World::SetFocus(Vessel* v) {
+    Vessel* prev = focus_;
+    if (v == prev || v == nullptr) return prev;
+    focus_ = v;
+    OBJHANDLE hNew = reinterpret_cast<OBJHANDLE>(v->handle);
+    OBJHANDLE hOld = prev ? reinterpret_cast<OBJHANDLE>(prev->handle) : nullptr;
+    if (prev != nullptr && prev->object != nullptr)
+        Invoke(prev, [&](VESSEL2* o) { o->clbkFocusChanged(false, hNew, hOld); });
+    if (v->object != nullptr) Invoke(v, [&](VESSEL2* o) { o->clbkFocusChanged(true, hNew, hOld); });
+    return prev;
+}
+
+// ---- time and chance
+
+void World::SetStepLength(double dt) {
+    if (dt > 0 && std::isfinite(dt)) stepLength_ = dt;
+}
+
+void World::Step(int n) {
+    for (int i = 0; i < n; ++i) {
+        double dt = stepLength_;
+        simTime_ += dt;
+        sysTime_ += dt;
+        lastStep_ = dt;
+        double mjd = 51982.0 + simTime_ / 86400.0;
+        std::vector<uint64_t> ids;
+        for (Vessel* v : vessels_) ids.push_back(v->id);
+        auto each = [&](auto&& fn) {
+            for (uint64_t id : ids) {
+                auto it = byId_.find(id);
+                if (it == byId_.end() || it->second->pendingDelete || it->second->object == nullptr) continue;
+                fn(it->second);
+            }
+        };
+        each([&](Vessel* v) { Invoke(v, [&](VESSEL2* o) { o->clbkPreStep(simTime_, dt, mjd); }); });
+        IntegrateAll(dt);
+        each([&](Vessel* v) { Invoke(v, [&](VESSEL2* o) { o->clbkPostStep(simTime_, dt, mjd); }); });
+        FlushDeletions();
+    }
+}
+
+void World::Run(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
+    int n = static_cast<int>(std::ceil(seconds / stepLength_ - 1e-9));
+    Step(std::max(n, 1));
+}
+
+void World::Seed(uint64_t seed) { rng_ = seed; }
+
+double World::Rand() {
+    // splitmix64: the same numbers on every platform for the same seed.
+    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+// ---- keys
+
+int World::KeyEvent(Vessel* v, DWORD scanCode, bool down, char* kstate) {
+    if (v == nullptr || v->object == nullptr || v->pendingDelete) return 0;
+    return Invoke(v, [&](VESSEL2* o) { return o->clbkConsumeBufferedKey(scanCode, down, kstate); });
+}
+
+int World::PressKey(Vessel* v, DWORD scanCode, const std::vector<DWORD>& held) {
+    if (v == nullptr || scanCode >= 256) return 0;
+    char kstate[256] = {0};
+    for (DWORD h : held)
+        if (h < 256) kstate[h] = static_cast<char>(0x80);
+    kstate[scanCode] = static_cast<char>(0x80);
+    uint64_t id = v->id;
+    int result = KeyEvent(v, scanCode, true, kstate);
+    FlushDeletions();
+    auto it = byId_.find(id);
+    if (it != byId_.end()) {
+        kstate[scanCode] = 0;
+        KeyEvent(it->second, scanCode, false, kstate);
+        FlushDeletions();
+    }
+    return result;
+}
+
+// ---- display
+
+Canvas* World::CanvasOf(HDC hdc) const {
+    return (canvas_ != nullptr && reinterpret_cast<const void*>(hdc) == canvasHandle_) ? canvas_ : nullptr;
+}
+
+std::vector<HudText> World::PaintHud(Vessel* v, int mode) {
+    if (v == nullptr || v->object == nullptr) return {};
+    Canvas canvas;
+    canvas_ = &canvas;
+    HUDPAINTSPEC hps{1024, 768, 512, 384, 768.0 / 2.0, 6};
+    Invoke(v, [&](VESSEL2* o) { o->clbkDrawHUD(mode, &hps, reinterpret_cast<HDC>(canvasHandle_)); });
+    canvas_ = nullptr;
+    FlushDeletions();
+    return canvas.lines;
+}
+
+// ---- modules
+
+const Module* World::FindModule(const std::string& name) const {
+    for (const auto& m : modules_)
+        if (SameName(m->name, name)) return m.get();
+    return nullptr;
+}
+
+Module* World::LoadModule(const std::string& name, std::string* error) {
+    for (const auto& m : modules_)
+        if (SameName(m->name, name)) return m.get();
+    auto fail = [&](const std::string& msg) -> Module* {
+        if (error) *error = msg;
+        return nullptr;
+    };
+    if (!SafeFileName(name)) return fail("bad module name '" + name + "'");
+    std::string rel = "Modules\\" + name + ".dll";
+    if (!hostfile::Exists(rel.c_str())) return fail("module file Modules/" + name + ".dll not found");
+    std::string path = hostfile::Resolve(rel.c_str());
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) {
+        const char* why = dlerror();
+        return fail("cannot load Modules/" + name + ".dll: " + (why ? why : "unknown error"));
+    }
+    auto m = std::make_unique<Module>();
+    m->name = name;
+    m->path = path;
+    m->lib = lib;
+    m->ovcInit = reinterpret_cast<VESSEL* (*)(OBJHANDLE, int)>(dlsym(lib, "ovcInit"));
+    m->ovcExit = reinterpret_cast<void (*)(VESSEL*)>(dlsym(lib, "ovcExit"));
+    if (m->ovcInit == nullptr || m->ovcExit == nullptr) {
+        dlclose(lib);
+        return fail("Modules/" + name + ".dll lacks the export " +
+                    std::string(m->ovcInit == nullptr ? "ovcInit" : "ovcExit"));
+    }
+    // The simulator announces a module to itself once it is loaded.
+    if (auto init = reinterpret_cast<void (*)(HINSTANCE)>(dlsym(lib, "InitModule"))) {
+        Dl_info info;
+        if (dladdr(reinterpret_cast<void*>(m->ovcInit), &info) != 0) init(info.dli_fbase);
+    }
+    modules_.push_back(std::move(m));
+    return modules_.back().get();
+}
+
+void World::UnloadModules() {
+    while (!vessels_.empty()) Destroy(vessels_.back());
+    while (!modules_.empty()) {
+        dlclose(modules_.back()->lib);
+        modules_.pop_back();
+    }
+}
+
+// ---- module library
+
+std::vector<HINSTANCE>& ModuleLibrary::InitLibCalls() {
+    static std::vector<HINSTANCE> calls;
+    return calls;
+}
+
+int& ModuleLibrary::Date2IntCalls() {
+    static int calls = 0;
+    return calls;
+}
+
+bool ModuleLibrary::overrideDate2Int = false;
+int ModuleLibrary::date2IntResult = 0;
+
+}  // namespace host
