@@ -1,0 +1,176 @@
+// The crew on board a ship, following the conventions of the crew add-on
+// UMMU: the roster and its member records, the set-up with its add-on check,
+// the scenario lines, and the link to the ship's row of the airlock channel.
+// Plain records, fixed buffers and integer result codes, like the host's own
+// interface; the record owns no heap memory and lives inside its vessel.
+#ifndef CREW_CREWMANAGER_H
+#define CREW_CREWMANAGER_H
+
+#include "AirlockChannel.h"
+#include "hostapi.h"
+
+// ---------------------------------------------------------------------------
+// Sizes and limits
+// ---------------------------------------------------------------------------
+
+const int CREW_SLOTS = 102;              // member records held
+const int CREW_MAX_ON_BOARD = 100;       // records ever filled
+const int CREW_NAME_SIZE = 40;           // bytes of a member name buffer
+const int CREW_NAME_MAX = 25;            // characters kept of a member name
+const int CREW_LOOKUP_NAME_MAX = 39;     // longer names are never looked up
+const int CREW_TYPECODE_SIZE = 8;        // bytes of a type code buffer
+const int CREW_TYPECODE_MAX = 4;         // characters kept of a type code
+const int CREW_EVAMESH_SIZE = 150;       // bytes of the EVA mesh override
+const int CREW_SCENARIO_WORD_MAX = 399;  // characters of a crew line's value word
+const int CREW_KEPT_LINES = 100;         // crew lines kept while not set up
+
+const int CREW_VALUEA_MIN = 1, CREW_VALUEA_MAX = 140;
+const int CREW_VALUEB_MIN = 0, CREW_VALUEB_MAX = 180;
+const int CREW_VALUEB_SET_MAX = 130;                   // ceiling of SetValueBBySlot and SetValueBByName
+const int CREW_WEIGHT_MIN = 5, CREW_WEIGHT_MAX = 300;  // kg
+
+// While evaMesh holds this text (ignoring case) the crew type table picks the mesh.
+const char CREW_DEFAULT_EVAMESH[] = "UMmu\\UMMu";
+const char CREW_FALLBACK_MESH[] = "ummu/ummu";
+
+// setupFlags bits; both set means set up
+const int CREW_INIT_DONE = 1;
+const int CREW_AIRLOCK_DONE = 2;
+
+// ---------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------
+
+struct CrewMember {
+    char name[CREW_NAME_SIZE];          // letters, digits and spaces, at most 25 characters
+    int valueA;                         // 1 to 140 on board
+    int valueB;                         // 0 to 180 on board
+    double weight;                      // kg, whole number from 5 to 300
+    char typeCode[CREW_TYPECODE_SIZE];  // at most 4 characters, may be empty
+};
+
+// One crew type: which mesh an EVA figure of that type code wears.
+const int CREW_TYPE_ROWS = 255;
+const int CREW_TYPE_CODE_SIZE = 5;
+const int CREW_TYPE_MESH_SIZE = 25;
+const int CREW_TYPE_FUNCTION_SIZE = 25;
+
+struct CrewTypeEntry {
+    char code[CREW_TYPE_CODE_SIZE];
+    char mesh[CREW_TYPE_MESH_SIZE];
+    char function[CREW_TYPE_FUNCTION_SIZE];
+};
+
+struct CrewTypeTable {
+    CrewTypeEntry rows[CREW_TYPE_ROWS];
+    int count;
+};
+
+// ---------------------------------------------------------------------------
+// The crew manager
+// ---------------------------------------------------------------------------
+
+class CrewManager {
+public:
+    CrewManager();
+
+    // ---- set-up (crew_setup.cpp)
+    int Init(OBJHANDLE hVessel);
+    int DefineAirlock(int state, float xMin, float xMax, float yMin, float yMax, float zMin, float zMax);
+    int SetMaxSeats(int seats);
+    int SetEvaPosition(VECTOR3 pos, VECTOR3 rot);
+    int SetEjectPosition(VECTOR3 pos, VECTOR3 rot, VECTOR3 vel);
+    int SetAirlockState(int state);
+    int GetAirlockState();
+    int SetEvaMesh(const char* mesh);
+    int SetEvaValue(int value);
+    int SetTransferDock(int dock);
+    int SetWeightTracking(int on);
+    float ReadAddonVersion();
+    void ShowAddonMessage(const char* shipName);
+
+    // ---- roster (crew_roster.cpp)
+    int AddMember(const char* name, int valueA, int valueB, int weight, const char* typeCode = nullptr);
+    int RemoveMember(const char* name);
+    int GetCrewCount() const;
+    const char* GetCrewNameBySlot(int slot) const;
+    int GetValueABySlot(int slot) const;
+    int GetValueBBySlot(int slot) const;
+    int GetWeightBySlot(int slot) const;
+    const char* GetTypeCodeBySlot(int slot) const;
+    int SetValueBBySlot(int slot, int value);
+    int GetValueAByName(const char* name) const;
+    int GetValueBByName(const char* name) const;
+    int GetWeightByName(const char* name) const;
+    const char* GetTypeCodeByName(const char* name) const;
+    int SetValueBByName(const char* name, int value);
+    const char* GetLastEnteredName() const;
+    const char* GetLastEvaName() const;
+    const char* GetLastEvaVesselName() const;
+    OBJHANDLE GetLastEvaVesselHandle();
+
+    // Every byte that is not an ASCII letter or digit becomes a space.
+    static void SanitizeName(char* text);
+
+    // ---- crew types (crew_types.cpp)
+    static void BuildCrewTypeTable();
+    const char* SelectEvaMesh(const char* typeCode) const;
+
+    // ---- scenario (crew_scenario.cpp)
+    int SaveToScenario(FILEHANDLE scn);
+    int LoadScenarioLine(const char* line);
+
+    bool IsSetUp() const { return (setupFlags & 3) == 3; }
+    // This crew manager's row of the channel table; null before Init chose one.
+    AirlockChannel* Channel() const;
+
+    // ---- the record, in its fixed order
+    CrewMember members[CREW_SLOTS];
+    int setupFlags;
+    int memberCount;
+    int maxSeats;
+    double crewMass;  // kg
+    int scenarioLoadCount;
+    int weightTracking;
+    int airlockState;
+    int evaValue;
+    char evaMesh[CREW_EVAMESH_SIZE];
+    VECTOR3 evaPos, evaRot;
+    VECTOR3 ejectPos, ejectRot, ejectVel;
+    char lastEvaName[50];
+    char lastEnteredName[52];
+    OBJHANDLE vessel;
+    char lastEvaVesselName[200];
+    OBJHANDLE lastEvaVesselHandle;
+    int channelIndex;
+    double messageTime;  // host system time, s
+    int messageKind;     // 0 add-on missing, 1 add-on outdated
+
+    // Crew lines read while not set up (no crew add-on on this machine): kept
+    // as read and written back on save, so that opening and saving a scenario
+    // here does not lose another machine's crew. They build no roster.
+    char keptCrewLines[CREW_KEPT_LINES][CREW_SCENARIO_WORD_MAX + 1];
+    int keptCrewLineCount;
+
+private:
+    void ResetRecord(OBJHANDLE hVessel);
+    int FindSlot(const char* name) const;
+    bool SlotInUse(int slot) const;
+    void ChangeEmptyMass(double delta) const;
+    void PublishFreeSeats(int seats) const;
+    void PublishSeatsAndSpare() const;
+    void KeepCrewLine(const char* line);
+};
+
+// Bounded text helpers shared by the crew files.
+namespace crewtext {
+// Copies at most max characters of src (null counts as empty) into dst of
+// dstSize bytes; dst is always terminated.
+void CopyCut(char* dst, size_t dstSize, const char* src, size_t max);
+// ASCII case-insensitive equality.
+bool SameIgnoringCase(const char* a, const char* b);
+// Length of text, or max + 1 when it is longer than max.
+size_t LengthUpTo(const char* text, size_t max);
+}  // namespace crewtext
+
+#endif

@@ -1,0 +1,20 @@
+// State the crew component shares across every ship of the module that links
+// it: the airlock channel table with its row counter, the crew type table and
+// the crew add-on's version once read. It lives until the module unloads.
+#ifndef CREW_CREWSTATE_H
+#define CREW_CREWSTATE_H
+
+#include "AirlockChannel.h"
+#include "CrewManager.h"
+
+extern AirlockChannel channelTable[CHANNEL_ROWS];
+extern int nextChannel;  // row that the next successful CrewManager::Init takes
+extern CrewTypeTable crewTypes;
+extern float addonVersion;  // 0 until read
+
+// Puts all of the above back to its state at module load. Test suites link
+// this library straight into one long process and call it between tests; the
+// modules never do.
+void ResetCrewStateForTests();
+
+#endif

@@ -1,0 +1,244 @@
+// Setting a crew manager up: its row of the airlock channel, the check that
+// the crew add-on is installed and recent, the airlock and seat settings, and
+// the timed add-on notice.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "CrewManager.h"
+#include "CrewState.h"
+#include "UmmuAddon.h"
+#include "hostfile.h"
+
+namespace {
+
+const double NOTICE_DURATION = 20.0;   // s of system time the add-on notice stays
+const double NOTICE_BLINK_FROM = 5.0;  // s before its end the notice starts blinking
+const double NOTICE_CYCLE = 15.0;      // s: download address first, then the reason
+const double NOTICE_ADDRESS_PART = 10.0;
+const double NOTICE_BLINK_ON = 0.75;  // fraction of each second the blinking text shows
+
+const int VERSION_LINE_MAX = 13;  // characters of the version file read
+
+const int CREW_DEFAULT_SEATS = 8;
+const int CREW_DEFAULT_EVA_VALUE = 100;
+const VECTOR3 CREW_DEFAULT_EVA_POS = {0.0, 0.0, 3.0};    // m, vessel frame
+const VECTOR3 CREW_DEFAULT_EJECT_VEL = {0.0, 2.0, 0.0};  // m/s, vessel frame
+
+// The leading decimal number of a text ([blanks][sign]digits[.digits]); 0
+// when the text does not start with one.
+float LeadingDecimal(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    double sign = 1.0;
+    if (*p == '+' || *p == '-') {
+        if (*p == '-') sign = -1.0;
+        ++p;
+    }
+    double value = 0.0;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10.0 + (*p - '0');
+        digits = true;
+        ++p;
+    }
+    if (*p == '.') {
+        ++p;
+        double scale = 0.1;
+        while (*p >= '0' && *p <= '9') {
+            value += (*p - '0') * scale;
+            scale *= 0.1;
+            digits = true;
+            ++p;
+        }
+    }
+    return digits ? static_cast<float>(sign * value) : 0.0f;
+}
+
+}  // namespace
+
+CrewManager::CrewManager() {
+    ResetRecord(nullptr);
+    setupFlags = 0;  // nothing works before Init and DefineAirlock
+    channelIndex = -1;
+    messageTime = 0.0;
+    messageKind = 0;
+}
+
+void CrewManager::ResetRecord(OBJHANDLE hVessel) {
+    for (CrewMember& m : members) m = CrewMember{};
+    setupFlags = 1;
+    memberCount = 0;
+    maxSeats = CREW_DEFAULT_SEATS;
+    crewMass = 0.0;
+    scenarioLoadCount = -1;
+    weightTracking = 1;
+    airlockState = 1;
+    evaValue = CREW_DEFAULT_EVA_VALUE;
+    crewtext::CopyCut(evaMesh, sizeof(evaMesh), CREW_DEFAULT_EVAMESH, sizeof(evaMesh) - 1);
+    evaPos = CREW_DEFAULT_EVA_POS;
+    evaRot = _V(0, 0, 0);
+    ejectPos = _V(0, 0, 0);
+    ejectRot = _V(0, 0, 0);
+    ejectVel = CREW_DEFAULT_EJECT_VEL;
+    std::memset(lastEvaName, 0, sizeof(lastEvaName));
+    std::memset(lastEnteredName, 0, sizeof(lastEnteredName));
+    vessel = hVessel;
+    std::memset(lastEvaVesselName, 0, sizeof(lastEvaVesselName));
+    lastEvaVesselHandle = nullptr;
+    std::memset(keptCrewLines, 0, sizeof(keptCrewLines));
+    keptCrewLineCount = 0;
+}
+
+AirlockChannel* CrewManager::Channel() const {
+    if (channelIndex < 0 || channelIndex >= CHANNEL_ROWS) return nullptr;
+    return &channelTable[channelIndex];
+}
+
+int CrewManager::Init(OBJHANDLE hVessel) {
+    if (hVessel == nullptr) return -1;
+    channelIndex = nextChannel;
+    int result = channelTable[channelIndex].Setup(hVessel);
+    messageKind = 0;
+    if (result != 1) {
+        messageTime = oapiGetSysTime() + NOTICE_DURATION;
+        return result;
+    }
+
+    messageTime = 0.0;
+    if (ReadAddonVersion() < UMMU_CURRENT_VERSION) {
+        messageKind = 1;
+        messageTime = oapiGetSysTime() + NOTICE_DURATION;
+    }
+    if (nextChannel == 0) BuildCrewTypeTable();
+
+    ResetRecord(hVessel);
+    setupFlags = CREW_INIT_DONE;
+    if (nextChannel < CHANNEL_ROWS - 1) ++nextChannel;
+    return 1;
+}
+
+int CrewManager::DefineAirlock(int state, float xMin, float xMax, float yMin, float yMax, float zMin,
+                               float zMax) {
+    AirlockChannel* channel = Channel();
+    // A crew manager that never had a successful Init must not reach into a
+    // row that another ship owns.
+    if (channel == nullptr || !(setupFlags & CREW_INIT_DONE)) return 0;
+    if (channel->DefineAirlock(state, xMin, xMax, yMin, yMax, zMin, zMax) == -1) return 0;
+    setupFlags |= CREW_AIRLOCK_DONE;
+    airlockState = state;
+    channel->SetFreeSeats(maxSeats);
+    return 1;
+}
+
+int CrewManager::SetMaxSeats(int seats) {
+    if (!IsSetUp() || seats < 1 || seats > CREW_MAX_ON_BOARD) return 0;
+    maxSeats = seats;
+    PublishSeatsAndSpare();
+    return 1;
+}
+
+int CrewManager::SetEvaPosition(VECTOR3 pos, VECTOR3 rot) {
+    if (!IsSetUp()) return 0;
+    evaPos = pos;
+    evaRot = rot;
+    return 1;
+}
+
+int CrewManager::SetEjectPosition(VECTOR3 pos, VECTOR3 rot, VECTOR3 vel) {
+    if (!IsSetUp()) return 0;
+    ejectPos = pos;
+    ejectRot = rot;
+    ejectVel = vel;
+    return 1;
+}
+
+int CrewManager::SetAirlockState(int state) {
+    if (!IsSetUp()) return -1;
+    AirlockChannel* channel = Channel();
+    channel->SetAirlockState(state);
+    airlockState = channel->GetAirlockState();
+    return 1;
+}
+
+int CrewManager::GetAirlockState() {
+    if (!IsSetUp()) return -1;
+    airlockState = Channel()->GetAirlockState();
+    return airlockState;
+}
+
+int CrewManager::SetEvaMesh(const char* mesh) {
+    if (mesh == nullptr || !IsSetUp()) return 0;
+    crewtext::CopyCut(evaMesh, sizeof(evaMesh), mesh, sizeof(evaMesh) - 1);
+    return 1;
+}
+
+int CrewManager::SetEvaValue(int value) {
+    if (!IsSetUp()) return 0;
+    evaValue = value;
+    return 1;
+}
+
+int CrewManager::SetTransferDock(int dock) {
+    if (!IsSetUp()) return 0;
+    Channel()->transferDock = dock;
+    return 1;
+}
+
+int CrewManager::SetWeightTracking(int on) {
+    // Switching with somebody aboard would leave their weight half counted.
+    if (!IsSetUp() || memberCount > 0) return 0;
+    weightTracking = on;
+    return 1;
+}
+
+float CrewManager::ReadAddonVersion() {
+    if (addonVersion != 0.0f) return addonVersion;
+    hostfile::File* file = hostfile::Open(UMMU_VERSION_FILE, "r");
+    if (file == nullptr) return -1.0f;  // addonVersion stays 0: read again next time
+    char line[VERSION_LINE_MAX + 1] = {0};
+    if (!hostfile::ReadLine(file, line, sizeof(line))) line[0] = '\0';
+    addonVersion = LeadingDecimal(line);
+    hostfile::Close(file);
+    return addonVersion;
+}
+
+// Meant to run every frame: the debug line shows the notice until messageTime.
+void CrewManager::ShowAddonMessage(const char* shipName) {
+    char* line = oapiDebugString();
+    if (shipName == nullptr) shipName = "";
+    if (!IsSetUp()) {
+        std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "%s ERROR UMMU 2.0 not properly initialised in your code.",
+                      shipName);
+        return;
+    }
+    if (messageTime <= 0.0) return;
+
+    double t = oapiGetSysTime();
+    double remaining = messageTime - t;
+    double shown = static_cast<float>(remaining);
+    bool outdated = messageKind == 1;
+    if (remaining > NOTICE_BLINK_FROM) {
+        if (std::fmod(t, NOTICE_CYCLE) < NOTICE_ADDRESS_PART)
+            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
+                          "%s require \"Universal MMU\" ver 2.0 or higher. Download at %s (%0.0f)", shipName,
+                          UMMU_DOWNLOAD_ADDRESS, shown);
+        else if (outdated)
+            std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "Your version of UMMU is outdated (%0.0f)", shown);
+        else
+            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
+                          "UMMU 2.0 will push this addon one step further. (%0.0f)", shown);
+    } else if (t - std::floor(t) < NOTICE_BLINK_ON) {
+        if (outdated)
+            std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "Your version of UMMU is outdated (%0.0f)", shown);
+        else
+            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
+                          "Don't Miss Universal MMU 2.0 for Orbiter (UMMU) (%0.0f)", shown);
+    } else {
+        line[0] = '\0';
+    }
+    if (messageTime < t) {
+        line[0] = '\0';
+        messageTime = -1.0;  // the notice never comes back
+    }
+}

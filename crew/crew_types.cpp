@@ -1,0 +1,90 @@
+// The crew type table: which mesh the EVA figure of a member wears, from the
+// crew add-on's identity files and the built-in types.
+#include <cstdio>
+#include <cstring>
+
+#include "CrewManager.h"
+#include "CrewState.h"
+#include "UmmuAddon.h"
+#include "hostfile.h"
+
+namespace {
+
+const int TYPE_ROWS_FROM_FILES = 253;       // the identity folder fills rows up to here
+const int TYPE_ROWS_WITHOUT_BUILTINS = 15;  // from this many rows on, the built-ins stay out
+const size_t IDENTITY_MESH_PART_MAX = 18;
+const size_t IDENTITY_FUNCTION_MAX = 24;
+const size_t IDENTITY_CODE_MIN = 2, IDENTITY_CODE_MAX = 4;
+
+const CrewTypeEntry PASSENGER_TYPE = {"", "ummu/ummu", "passenger"};
+
+const CrewTypeEntry BUILTIN_TYPES[] = {
+    {"Capt", "ummu/ummup", "pilot"},
+    {"Ast", "ummu/ummu", "astronaut"},
+    {"Sec", "ummu/ummuSEC", "security"},
+    {"Vip", "ummu/ummuVIP", "vip"},
+    {"Sci", "ummu/ummuSCI", "scientist"},
+    {"Bio", "ummu/ummuSCI", "biologist"},
+    {"Doc", "ummu/ummuMED", "doctor"},
+    {"Geo", "ummu/ummuSCI", "geologist"},
+    {"Exo", "ummu/ummuSCI", "exobiologist"},
+    {"Clim", "ummu/ummuSCI", "climatologist"},
+    {"APhy", "ummu/ummuSCI", "astrophysicist"},
+    {"Chem", "ummu/ummuSCI", "chemist"},
+    {"Eng", "ummu/ummuTECH", "engineer"},
+    {"Min", "ummu/ummuTECH", "miner"},
+    {"Tech", "ummu/ummuTECH", "technician"},
+    {"Spe", "ummu/ummuTECH", "mission specialist"},
+};
+
+// An identity file name reads "<mesh part>-<function>-<code>.cfg", e.g.
+// ummuMedic-doctor-Med.cfg. False, leaving row alone, when it does not.
+bool ParseIdentityName(const char* fileName, CrewTypeEntry& row) {
+    const char* dash1 = std::strchr(fileName, '-');
+    if (dash1 == nullptr) return false;
+    size_t meshLen = static_cast<size_t>(dash1 - fileName);
+    if (meshLen > IDENTITY_MESH_PART_MAX) return false;
+    const char* dash2 = std::strchr(dash1 + 1, '-');
+    if (dash2 == nullptr) return false;
+    const char* dot = std::strchr(dash2 + 1, '.');
+    if (dot == nullptr) return false;
+    size_t codeLen = static_cast<size_t>(dot - (dash2 + 1));
+    if (codeLen < IDENTITY_CODE_MIN || codeLen > IDENTITY_CODE_MAX) return false;
+
+    char meshPart[IDENTITY_MESH_PART_MAX + 1];
+    crewtext::CopyCut(meshPart, sizeof(meshPart), fileName, meshLen);
+    CrewTypeEntry parsed{};
+    std::snprintf(parsed.mesh, sizeof(parsed.mesh), "ummu/%s", meshPart);
+    size_t functionLen = static_cast<size_t>(dash2 - (dash1 + 1));
+    crewtext::CopyCut(parsed.function, sizeof(parsed.function), dash1 + 1,
+                      functionLen < IDENTITY_FUNCTION_MAX ? functionLen : IDENTITY_FUNCTION_MAX);
+    crewtext::CopyCut(parsed.code, sizeof(parsed.code), dash2 + 1, codeLen);
+    row = parsed;
+    return true;
+}
+
+bool AddIdentityFile(const char* fileName, void*) {
+    if (crewTypes.count >= TYPE_ROWS_FROM_FILES) return false;
+    if (ParseIdentityName(fileName, crewTypes.rows[crewTypes.count])) ++crewTypes.count;
+    return crewTypes.count < TYPE_ROWS_FROM_FILES;
+}
+
+}  // namespace
+
+void CrewManager::BuildCrewTypeTable() {
+    crewTypes = CrewTypeTable{};
+    crewTypes.rows[0] = PASSENGER_TYPE;
+    crewTypes.count = 1;
+    hostfile::List(UMMU_IDENTITY_PATTERN, AddIdentityFile, nullptr);
+    // A folder with only a few types of its own still gets the usual ones.
+    if (crewTypes.count < TYPE_ROWS_WITHOUT_BUILTINS)
+        for (const CrewTypeEntry& type : BUILTIN_TYPES) crewTypes.rows[crewTypes.count++] = type;
+}
+
+const char* CrewManager::SelectEvaMesh(const char* typeCode) const {
+    if (!crewtext::SameIgnoringCase(evaMesh, CREW_DEFAULT_EVAMESH)) return evaMesh;
+    if (typeCode == nullptr || typeCode[0] == '\0') return CREW_FALLBACK_MESH;
+    for (int i = 0; i < CREW_TYPE_ROWS && crewTypes.rows[i].mesh[0] != '\0'; ++i)
+        if (crewtext::SameIgnoringCase(crewTypes.rows[i].code, typeCode)) return crewTypes.rows[i].mesh;
+    return CREW_FALLBACK_MESH;
+}
