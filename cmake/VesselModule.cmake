@@ -1,10 +1,15 @@
-# add_vessel_module(<name> [HOOK] SOURCES <files...> EXPORTS <symbols...> [LIBS <libs...>])
+# add_vessel_module(<name> [HOOK] SOURCES <files...> EXPORTS <symbols...> [LIBS <libs...>]
+#                   [OUTPUT_DIR <dir>])
 #
-# Builds Modules/<name>.dll in the staged host root: an ELF shared object on
-# Linux that carries the simulator's file name, exporting exactly the listed
-# symbols. HOOK adds the load and unload hook of the module frame.
+# Builds Modules/<name>.dll in the staged host root (or in OUTPUT_DIR): an ELF
+# shared object on Linux that carries the simulator's file name, exporting
+# exactly the listed symbols. HOOK adds the load and unload hook of the module
+# frame.
 function(add_vessel_module name)
-  cmake_parse_arguments(ARG "HOOK" "" "SOURCES;EXPORTS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "HOOK" "OUTPUT_DIR" "SOURCES;EXPORTS;LIBS" ${ARGN})
+  if(NOT ARG_OUTPUT_DIR)
+    set(ARG_OUTPUT_DIR ${HOSTROOT_MODULES})
+  endif()
   add_library(${name} MODULE ${ARG_SOURCES})
   if(ARG_HOOK)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:frame_hook>)
@@ -22,7 +27,7 @@ function(add_vessel_module name)
     PREFIX ""
     SUFFIX ".dll"
     OUTPUT_NAME ${name}
-    LIBRARY_OUTPUT_DIRECTORY ${HOSTROOT_MODULES}
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}
     LINK_DEPENDS ${map})
   add_dependencies(${name} stage_hostroot)
 endfunction()

@@ -56,17 +56,13 @@ struct MATRIX3 {
 
 inline VECTOR3 _V(double x, double y, double z) { return VECTOR3{x, y, z}; }
 
-inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, double m23,
-                  double m31, double m32, double m33) {
+inline MATRIX3 _M(double m11, double m12, double m13, double m21, double m22, double m23, double m31,
+                  double m32, double m33) {
     return MATRIX3{m11, m12, m13, m21, m22, m23, m31, m32, m33};
 }
 
-inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) {
-    return _V(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) {
-    return _V(a.x - b.x, a.y - b.y, a.z - b.z);
-}
+inline VECTOR3 operator+(const VECTOR3& a, const VECTOR3& b) { return _V(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline VECTOR3 operator-(const VECTOR3& a, const VECTOR3& b) { return _V(a.x - b.x, a.y - b.y, a.z - b.z); }
 inline VECTOR3 operator-(const VECTOR3& a) { return _V(-a.x, -a.y, -a.z); }
 inline VECTOR3 operator*(const VECTOR3& a, double f) { return _V(a.x * f, a.y * f, a.z * f); }
 inline VECTOR3 operator/(const VECTOR3& a, double f) { return _V(a.x / f, a.y / f, a.z / f); }
@@ -87,14 +83,10 @@ inline VECTOR3 tmul(const MATRIX3& m, const VECTOR3& v) {
               m.m13 * v.x + m.m23 * v.y + m.m33 * v.z);
 }
 inline MATRIX3 mul(const MATRIX3& a, const MATRIX3& b) {
-    return _M(a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31,
-              a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
-              a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33,
-              a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
-              a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32,
-              a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
-              a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31,
-              a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
+    return _M(a.m11 * b.m11 + a.m12 * b.m21 + a.m13 * b.m31, a.m11 * b.m12 + a.m12 * b.m22 + a.m13 * b.m32,
+              a.m11 * b.m13 + a.m12 * b.m23 + a.m13 * b.m33, a.m21 * b.m11 + a.m22 * b.m21 + a.m23 * b.m31,
+              a.m21 * b.m12 + a.m22 * b.m22 + a.m23 * b.m32, a.m21 * b.m13 + a.m22 * b.m23 + a.m23 * b.m33,
+              a.m31 * b.m11 + a.m32 * b.m21 + a.m33 * b.m31, a.m31 * b.m12 + a.m32 * b.m22 + a.m33 * b.m32,
               a.m31 * b.m13 + a.m32 * b.m23 + a.m33 * b.m33);
 }
 
@@ -259,15 +251,15 @@ public:
     void ClearPropellantResources() const;
     double GetPropellantMass(PROPELLANT_HANDLE ph) const;
     THRUSTER_HANDLE CreateThruster(const VECTOR3& pos, const VECTOR3& dir, double maxth0,
-                                   PROPELLANT_HANDLE hp = 0, double isp0 = 0.0,
-                                   double isp_ref = 0.0, double p_ref = 101.4e3) const;
+                                   PROPELLANT_HANDLE hp = 0, double isp0 = 0.0, double isp_ref = 0.0,
+                                   double p_ref = 101.4e3) const;
     void ClearThrusterDefinitions() const;
     THGROUP_HANDLE CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP_TYPE thgt) const;
     void SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const;
     double GetThrusterGroupLevel(THGROUP_TYPE thgt) const;
     UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHANDLE tex = 0) const;
-    UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos,
-                    const VECTOR3& dir, SURFHANDLE tex = 0) const;
+    UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,
+                    SURFHANDLE tex = 0) const;
     void ClearExhaustRefs() const;
     void ClearAttExhaustRefs() const;
     PSTREAM_HANDLE AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
@@ -279,14 +271,12 @@ public:
     bool DelAttachment(ATTACHMENTHANDLE attachment) const;
     void SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos, const VECTOR3& dir,
                              const VECTOR3& rot) const;
-    void GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir,
-                             VECTOR3& rot) const;
+    void GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const;
     const char* GetAttachmentId(ATTACHMENTHANDLE attachment) const;
     OBJHANDLE GetAttachmentStatus(ATTACHMENTHANDLE attachment) const;
     DWORD AttachmentCount(bool toparent) const;
     ATTACHMENTHANDLE GetAttachmentHandle(bool toparent, DWORD i) const;
-    bool AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment,
-                     ATTACHMENTHANDLE child_attachment) const;
+    bool AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMENTHANDLE child_attachment) const;
     bool DetachChild(ATTACHMENTHANDLE attachment, double vel = 0.0) const;
 
     // scenario
@@ -316,8 +306,7 @@ public:
     virtual void clbkFocusChanged(bool getfocus, OBJHANDLE hNewVessel, OBJHANDLE hOldVessel);
     virtual void clbkPreStep(double simt, double simdt, double mjd);
     virtual void clbkPostStep(double simt, double simdt, double mjd);
-    virtual bool clbkPlaybackEvent(double simt, double event_t, const char* event_type,
-                                   const char* event);
+    virtual bool clbkPlaybackEvent(double simt, double event_t, const char* event_type, const char* event);
     virtual void clbkVisualCreated(VISHANDLE vis, int refcount);
     virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);
     virtual void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC);
@@ -355,8 +344,7 @@ OAPIFUNC void oapiGetGlobalVel(OBJHANDLE hObj, VECTOR3* vel);
 OAPIFUNC double oapiGetSize(OBJHANDLE hObj);
 OAPIFUNC double oapiGetEmptyMass(OBJHANDLE hVessel);
 OAPIFUNC void oapiSetEmptyMass(OBJHANDLE hVessel, double mass);
-OAPIFUNC OBJHANDLE oapiCreateVessel(const char* name, const char* classname,
-                                    const VESSELSTATUS& status);
+OAPIFUNC OBJHANDLE oapiCreateVessel(const char* name, const char* classname, const VESSELSTATUS& status);
 OAPIFUNC bool oapiDeleteVessel(OBJHANDLE hVessel, OBJHANDLE hVesselFocus = 0);
 OAPIFUNC OBJHANDLE oapiGetFocusObject();
 OAPIFUNC OBJHANDLE oapiSetFocusObject(OBJHANDLE hVessel);

@@ -17,18 +17,18 @@ HINSTANCE g_instance = nullptr;
 
 BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID) {
     switch (reason) {
-    case DLL_PROCESS_ATTACH:
-        g_instance = hModule;
-        InitLib(hModule);
-        g_exitRoutine = reinterpret_cast<ExitRoutine>(GetProcAddress(hModule, "ExitModule"));
-        if (g_exitRoutine == nullptr)
-            g_exitRoutine = reinterpret_cast<ExitRoutine>(GetProcAddress(hModule, "opcDLLExit"));
-        break;
-    case DLL_PROCESS_DETACH:
-        if (g_exitRoutine != nullptr) g_exitRoutine(hModule);
-        break;
-    default:
-        break;
+        case DLL_PROCESS_ATTACH:
+            g_instance = hModule;
+            InitLib(hModule);
+            g_exitRoutine = reinterpret_cast<ExitRoutine>(GetProcAddress(hModule, "ExitModule"));
+            if (g_exitRoutine == nullptr)
+                g_exitRoutine = reinterpret_cast<ExitRoutine>(GetProcAddress(hModule, "opcDLLExit"));
+            break;
+        case DLL_PROCESS_DETACH:
+            if (g_exitRoutine != nullptr) g_exitRoutine(hModule);
+            break;
+        default:
+            break;
     }
     return TRUE;
 }

@@ -66,7 +66,7 @@ const std::map<std::string, DWORD>& KeyCodes() {
 
 const std::map<std::string, DWORD>& ModifierCodes() {
     static const std::map<std::string, DWORD> codes = {{"LSHIFT", 42}, {"RSHIFT", 54}, {"LCTRL", 29},
-                                                      {"RCTRL", 157}, {"LALT", 56},   {"RALT", 184}};
+                                                       {"RCTRL", 157}, {"LALT", 56},   {"RALT", 184}};
     return codes;
 }
 
@@ -108,8 +108,8 @@ bool ParseKey(const std::string& spec, DWORD* key, std::vector<DWORD>* held, std
 
 bool ParseGroup(const std::string& word, THGROUP_TYPE* out) {
     static const char* const names[THGROUP_TYPE_COUNT] = {
-        "main", "retro", "hover", "pitchup", "pitchdown", "yawleft", "yawright", "bankleft",
-        "bankright", "right", "left", "up", "down", "forward", "back"};
+        "main",      "retro", "hover", "pitchup", "pitchdown", "yawleft", "yawright", "bankleft",
+        "bankright", "right", "left",  "up",      "down",      "forward", "back"};
     long n;
     if (Count(word, &n, THGROUP_TYPE_COUNT - 1)) {
         *out = static_cast<THGROUP_TYPE>(n);
@@ -252,7 +252,8 @@ bool Cli::Run(const std::string& line, std::string* error) {
         const std::string& what = w[1];
         if (what == "vessels" && w.size() == 2) {
             int i = 0;
-            for (Vessel* each : world_.Vessels()) out_ << i++ << " " << each->name << " " << each->className << "\n";
+            for (Vessel* each : world_.Vessels())
+                out_ << i++ << " " << each->name << " " << each->className << "\n";
         } else if (what == "focus" && w.size() == 2) {
             out_ << (world_.Focus() ? world_.Focus()->name : std::string()) << "\n";
         } else if (what == "debug" && w.size() == 2) {
@@ -334,7 +335,8 @@ int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     for (Source& s : sources) {
         if (s.inline_) continue;
         fs::path p(s.text);
-        if (!p.is_absolute() && !fs::exists(p, ec) && fs::exists(rootPath / p, ec)) s.text = (rootPath / p).string();
+        if (!p.is_absolute() && !fs::exists(p, ec) && fs::exists(rootPath / p, ec))
+            s.text = (rootPath / p).string();
         s.text = fs::absolute(s.text, ec).string();
     }
     if (chdir(rootPath.c_str()) != 0) {

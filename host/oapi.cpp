@@ -39,7 +39,8 @@ DWORD oapiGetVesselCount() {
 OBJHANDLE oapiGetVesselByIndex(int index) {
     World* w = W();
     OBJHANDLE h = nullptr;
-    if (w != nullptr && index >= 0 && index < static_cast<int>(w->Vessels().size())) h = HandleOf(w->Vessels()[index]);
+    if (w != nullptr && index >= 0 && index < static_cast<int>(w->Vessels().size()))
+        h = HandleOf(w->Vessels()[index]);
     Log(w, Res(fmt::Call("oapiGetVesselByIndex", index), fmt::Label(h)));
     return h;
 }

@@ -70,7 +70,7 @@ void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const 
                        const VECTOR3& angVel) {
     std::vector<Rel> rels = Relative(Assembly(v), v);
     v->pos = pos;
-    v->rot = Orthonormal(rot);
+    v->rot = rot;
     v->vel = vel;
     v->angVel = angVel;
     Restore(rels, v);
@@ -167,8 +167,10 @@ bool World::Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error)
         return fail(a->name + " has no docking port " + std::to_string(portA));
     if (portB < 0 || portB >= static_cast<int>(b->docks.size()))
         return fail(b->name + " has no docking port " + std::to_string(portB));
-    if (a->docks[portA].mate != nullptr) return fail(a->name + " port " + std::to_string(portA) + " is in use");
-    if (b->docks[portB].mate != nullptr) return fail(b->name + " port " + std::to_string(portB) + " is in use");
+    if (a->docks[portA].mate != nullptr)
+        return fail(a->name + " port " + std::to_string(portA) + " is in use");
+    if (b->docks[portB].mate != nullptr)
+        return fail(b->name + " port " + std::to_string(portB) + " is in use");
     std::vector<Vessel*> joined = Assembly(a);
     if (std::find(joined.begin(), joined.end(), b) != joined.end())
         return fail(a->name + " and " + b->name + " are joined already");
@@ -215,18 +217,21 @@ bool World::Undock(Vessel* v, int port, std::string* error) {
 
 // ---- attachments
 
-bool World::Attach(Vessel* parent, AttachRec* pp, Vessel* child, AttachRec* cp) {
+bool World::Attach(Vessel* parent, AttachRec* pp, Vessel* child, AttachRec* cp, bool place) {
     if (parent == nullptr || child == nullptr || pp == nullptr || cp == nullptr) return false;
     if (parent == child || !cp->toParent || pp->other != nullptr || cp->other != nullptr) return false;
     if (child->Parent() != nullptr) return false;
     std::vector<Vessel*> joined = Assembly(child);
     if (std::find(joined.begin(), joined.end(), parent) != joined.end()) return false;
 
-    MATRIX3 rotC;
-    VECTOR3 posC;
-    Mate(parent, pp->pos, PointFrame(pp->dir, pp->rot), cp->pos, PointFrame(cp->dir, cp->rot), &rotC, &posC);
-    VECTOR3 wGlobal = mul(parent->rot, parent->angVel);
-    Reposition(child, posC, rotC, parent->vel + crossp(wGlobal, posC - parent->pos), tmul(rotC, wGlobal));
+    if (place) {
+        MATRIX3 rotC;
+        VECTOR3 posC;
+        Mate(parent, pp->pos, PointFrame(pp->dir, pp->rot), cp->pos, PointFrame(cp->dir, cp->rot), &rotC,
+             &posC);
+        VECTOR3 wGlobal = mul(parent->rot, parent->angVel);
+        Reposition(child, posC, rotC, parent->vel + crossp(wGlobal, posC - parent->pos), tmul(rotC, wGlobal));
+    }
     pp->other = child;
     pp->otherPoint = cp->handle;
     pp->holdsParent = false;
@@ -234,6 +239,11 @@ bool World::Attach(Vessel* parent, AttachRec* pp, Vessel* child, AttachRec* cp) 
     cp->otherPoint = pp->handle;
     cp->holdsParent = true;
     return true;
+}
+
+void World::AttachedPlace(const Vessel* parent, const AttachRec& pp, const AttachRec& cp, VECTOR3* pos,
+                          MATRIX3* rot) const {
+    Mate(parent, pp.pos, PointFrame(pp.dir, pp.rot), cp.pos, PointFrame(cp.dir, cp.rot), rot, pos);
 }
 
 bool World::Detach(Vessel* parent, AttachRec* pp, double vel) {

@@ -14,7 +14,19 @@ namespace host {
 struct Module;
 struct Vessel;
 
-enum class HandleKind { Vessel, Thruster, Group, Propellant, Attachment, Dock, Mesh, Surface, Stream, File, Canvas };
+enum class HandleKind {
+    Vessel,
+    Thruster,
+    Group,
+    Propellant,
+    Attachment,
+    Dock,
+    Mesh,
+    Surface,
+    Stream,
+    File,
+    Canvas
+};
 
 // Every handle the host gives out points at one of these. They live as long
 // as the world, so that a handle kept past its object's end is recognised as
@@ -96,9 +108,9 @@ struct Vessel {
     HandleEntry* handle = nullptr;
     std::string name;
     std::string className;
-    Module* module = nullptr;  // null for a vessel defined by its configuration file alone
-    VESSEL* iface = nullptr;     // what oapiGetVesselInterface hands out
-    VESSEL2* object = nullptr;   // the same object, for the callbacks
+    Module* module = nullptr;   // null for a vessel defined by its configuration file alone
+    VESSEL* iface = nullptr;    // what oapiGetVesselInterface hands out
+    VESSEL2* object = nullptr;  // the same object, for the callbacks
 
     // definition
     double size = 1.0;

@@ -100,8 +100,9 @@ bool Links(const std::vector<std::string>& words, std::vector<ParsedStatus::Link
         size_t colon = w.find(':'), comma = w.find(',');
         ParsedStatus::Link link;
         if (colon == std::string::npos || comma == std::string::npos || comma < colon ||
-            !Integer(w.substr(0, colon), &link.own) || !Integer(w.substr(colon + 1, comma - colon - 1), &link.other) ||
-            link.own < 0 || link.other < 0 || comma + 1 >= w.size())
+            !Integer(w.substr(0, colon), &link.own) ||
+            !Integer(w.substr(colon + 1, comma - colon - 1), &link.other) || link.own < 0 || link.other < 0 ||
+            comma + 1 >= w.size())
             return false;
         link.name = w.substr(comma + 1);
         out->push_back(link);
@@ -137,8 +138,8 @@ void WriteStandardLines(World& world, const Vessel& v, ScenarioStream& out) {
     out.written.push_back("  POS " + vec(v.pos));
     out.written.push_back("  VEL " + vec(v.vel));
     const MATRIX3& r = v.rot;
-    out.written.push_back("  RMAT " + vec(_V(r.m11, r.m12, r.m13)) + " " + vec(_V(r.m21, r.m22, r.m23)) + " " +
-                          vec(_V(r.m31, r.m32, r.m33)));
+    out.written.push_back("  RMAT " + vec(_V(r.m11, r.m12, r.m13)) + " " + vec(_V(r.m21, r.m22, r.m23)) +
+                          " " + vec(_V(r.m31, r.m32, r.m33)));
     out.written.push_back("  AVEL " + vec(v.angVel));
     if (!v.propellants.empty()) {
         std::vector<std::string> parts;
@@ -162,7 +163,8 @@ void WriteStandardLines(World& world, const Vessel& v, ScenarioStream& out) {
         int far = -1;
         for (size_t j = 0; j < a.other->attachments.size(); ++j)
             if (a.other->attachments[j].handle == a.otherPoint) far = static_cast<int>(j);
-        out.written.push_back("  ATTACHED " + std::to_string(i) + ":" + std::to_string(far) + "," + a.other->name);
+        out.written.push_back("  ATTACHED " + std::to_string(i) + ":" + std::to_string(far) + "," +
+                              a.other->name);
     }
     (void)world;
 }
@@ -233,7 +235,8 @@ void ApplyParsedStatus(World& world, Vessel* v, const ParsedStatus& st) {
     if (st.hasStatus) v->status = st.status;
     for (const auto& p : st.propellant)
         if (p.first < static_cast<int>(v->propellants.size()))
-            v->propellants[p.first].mass = std::fmax(0.0, std::fmin(p.second, v->propellants[p.first].maxMass));
+            v->propellants[p.first].mass =
+                std::fmax(0.0, std::fmin(p.second, v->propellants[p.first].maxMass));
     for (const auto& l : st.levels)
         if (l.first < static_cast<int>(v->thrusters.size()))
             v->thrusters[l.first].level = std::fmax(0.0, std::fmin(1.0, l.second));
@@ -389,8 +392,11 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                     if (colon == std::string::npos || Trim(s.substr(colon + 1)).empty())
                         return fail(i, "vessel line without a class: '" + s + "'");
                     if (Trim(s.substr(0, colon)).empty()) return fail(i, "vessel line without a name");
-                    out->ships.push_back(ShipBlock{Trim(s.substr(0, colon)), Trim(s.substr(colon + 1)),
-                                                   static_cast<int>(i + 1), {}, {}});
+                    out->ships.push_back(ShipBlock{Trim(s.substr(0, colon)),
+                                                   Trim(s.substr(colon + 1)),
+                                                   static_cast<int>(i + 1),
+                                                   {},
+                                                   {}});
                     open = &out->ships.back();
                     continue;
                 }
@@ -398,14 +404,14 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                     open = nullptr;
                     continue;
                 }
-                if (Same(s, "END_SHIPS"))
-                    return fail(i, "vessel block '" + open->name + "' has no END");
+                if (Same(s, "END_SHIPS")) return fail(i, "vessel block '" + open->name + "' has no END");
                 if (s.empty()) continue;
                 open->lines.push_back(TrimLeft(lines[i]));
                 open->lineNumbers.push_back(static_cast<int>(i + 1));
             }
             if (open != nullptr)
-                return fail(static_cast<size_t>(open->line - 1), "vessel block '" + open->name + "' has no END");
+                return fail(static_cast<size_t>(open->line - 1),
+                            "vessel block '" + open->name + "' has no END");
             if (!closed) return fail(begin, "BEGIN_SHIPS without END_SHIPS");
             continue;
         }
@@ -490,14 +496,17 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     for (auto& [v, ps] : loaded) {
         for (const ParsedStatus::Link& l : ps.docks) {
             Vessel* other = Find(l.name);
-            if (other == nullptr) return rollback(path + ": " + v->name + " is docked to unknown vessel " + l.name);
-            if (l.own >= static_cast<int>(v->docks.size()) || l.other >= static_cast<int>(other->docks.size()))
+            if (other == nullptr)
+                return rollback(path + ": " + v->name + " is docked to unknown vessel " + l.name);
+            if (l.own >= static_cast<int>(v->docks.size()) ||
+                l.other >= static_cast<int>(other->docks.size()))
                 return rollback(path + ": " + v->name + " names a docking port it does not have");
             if (v->docks[l.own].mate == other && v->docks[l.own].matePort == l.other) continue;
             DockRec& mine = v->docks[l.own];
             DockRec& theirs = other->docks[l.other];
             if (mine.mate != nullptr || theirs.mate != nullptr)
-                return rollback(path + ": " + v->name + " docking port " + std::to_string(l.own) + " is used twice");
+                return rollback(path + ": " + v->name + " docking port " + std::to_string(l.own) +
+                                " is used twice");
             std::vector<Vessel*> joined = Assembly(v);
             if (std::find(joined.begin(), joined.end(), other) != joined.end())
                 return rollback(path + ": " + v->name + " and " + other->name + " are joined twice");
@@ -521,12 +530,12 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
                 return rollback(path + ": " + v->name + " names an attachment point that does not exist");
             AttachRec& cp = v->attachments[ps.parent.own];
             AttachRec& pp = parent->attachments[ps.parent.other];
-            VECTOR3 keepPos = v->pos;
-            MATRIX3 keepRot = v->rot;
-            if (!Attach(parent, &pp, v, &cp))
+            VECTOR3 fitPos;
+            MATRIX3 fitRot;
+            AttachedPlace(parent, pp, cp, &fitPos, &fitRot);
+            bool fits = dist(fitPos, v->pos) <= 1e-6;
+            if (!Attach(parent, &pp, v, &cp, !fits))
                 return rollback(path + ": " + v->name + " cannot hang on " + parent->name);
-            // Attach placed the child by the points; a saved place that fits wins.
-            if (dist(keepPos, v->pos) <= 1e-6) Reposition(v, keepPos, keepRot, v->vel, v->angVel);
         }
     }
     for (auto& entry : loaded)
@@ -561,7 +570,8 @@ bool World::SaveScenario(const std::string& path, std::string* error) {
     std::string text = "BEGIN_DESC\n" + scenarioDesc_ + "END_DESC\n\n";
     text += "BEGIN_ENVIRONMENT\n  Time " + fmt::Num(simTime_) + "\n";
     if (gravity_.x != 0 || gravity_.y != 0 || gravity_.z != 0)
-        text += "  Gravity " + fmt::Num(gravity_.x) + " " + fmt::Num(gravity_.y) + " " + fmt::Num(gravity_.z) + "\n";
+        text += "  Gravity " + fmt::Num(gravity_.x) + " " + fmt::Num(gravity_.y) + " " +
+                fmt::Num(gravity_.z) + "\n";
     text += "END_ENVIRONMENT\n\n";
     if (focus_ != nullptr) text += "BEGIN_FOCUS\n  Ship " + focus_->name + "\nEND_FOCUS\n\n";
     text += "BEGIN_SHIPS\n";

@@ -30,9 +30,10 @@ std::string Label(const void* handle) {
     if (handle == nullptr) return "null";
     World* w = World::Current();
     if (w != nullptr) {
-        for (HandleKind kind : {HandleKind::Vessel, HandleKind::Thruster, HandleKind::Group, HandleKind::Propellant,
-                                HandleKind::Attachment, HandleKind::Dock, HandleKind::Mesh, HandleKind::Surface,
-                                HandleKind::Stream, HandleKind::File, HandleKind::Canvas}) {
+        for (HandleKind kind :
+             {HandleKind::Vessel, HandleKind::Thruster, HandleKind::Group, HandleKind::Propellant,
+              HandleKind::Attachment, HandleKind::Dock, HandleKind::Mesh, HandleKind::Surface,
+              HandleKind::Stream, HandleKind::File, HandleKind::Canvas}) {
             if (HandleEntry* e = w->CheckHandle(handle, kind)) return e->label;
         }
     }
@@ -41,9 +42,9 @@ std::string Label(const void* handle) {
 
 std::string Spec(const PARTICLESTREAMSPEC* s) {
     if (s == nullptr) return "null";
-    return "{" + std::to_string(s->flags) + ", " + Num(s->srcsize) + ", " + Num(s->srcrate) + ", " + Num(s->v0) +
-           ", " + Num(s->srcspread) + ", " + Num(s->lifetime) + ", " + Num(s->growthrate) + ", " +
-           Num(s->atmslowdown) + ", " + std::to_string(static_cast<int>(s->ltype)) + ", " +
+    return "{" + std::to_string(s->flags) + ", " + Num(s->srcsize) + ", " + Num(s->srcrate) + ", " +
+           Num(s->v0) + ", " + Num(s->srcspread) + ", " + Num(s->lifetime) + ", " + Num(s->growthrate) +
+           ", " + Num(s->atmslowdown) + ", " + std::to_string(static_cast<int>(s->ltype)) + ", " +
            std::to_string(static_cast<int>(s->levelmap)) + ", " + Num(s->lmin) + ", " + Num(s->lmax) + ", " +
            std::to_string(static_cast<int>(s->atmsmap)) + ", " + Num(s->amin) + ", " + Num(s->amax) + ", " +
            Label(s->tex) + "}";

@@ -13,7 +13,7 @@ namespace fmt {
 std::string Num(double v);
 std::string Vec(const VECTOR3& v);
 std::string Mat(const MATRIX3& m);
-std::string Text(const char* s);  // quoted, or null
+std::string Text(const char* s);        // quoted, or null
 std::string Label(const void* handle);  // the handle's stable id, or null
 std::string Spec(const PARTICLESTREAMSPEC* spec);
 

@@ -32,8 +32,8 @@ Self Me(OBJHANDLE h) {
 }
 
 // Formatting a call costs; only do it when a trace is being written.
-#define TRACE(self, ...)                              \
-    do {                                              \
+#define TRACE(self, ...)                                 \
+    do {                                                 \
         if ((self).Recording()) (self).Log(__VA_ARGS__); \
     } while (0)
 
@@ -227,12 +227,12 @@ void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
 
 // ---- hull definition
 
-#define DEFINE_SETTER(Name, Type, Field)          \
-    void VESSEL::Name(Type value) const {         \
-        Self s = Me(hVessel_);                    \
-        if (!s) return;                           \
-        TRACE(s, fmt::Call(#Name, value));        \
-        s.v->Field = value;                       \
+#define DEFINE_SETTER(Name, Type, Field)   \
+    void VESSEL::Name(Type value) const {  \
+        Self s = Me(hVessel_);             \
+        if (!s) return;                    \
+        TRACE(s, fmt::Call(#Name, value)); \
+        s.v->Field = value;                \
     }
 
 DEFINE_SETTER(SetSize, double, size)
@@ -446,8 +446,9 @@ double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
     return m;
 }
 
-THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, double maxth0, PROPELLANT_HANDLE hp,
-                                       double isp0, double isp_ref, double p_ref) const {
+THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, double maxth0,
+                                       PROPELLANT_HANDLE hp, double isp0, double isp_ref,
+                                       double p_ref) const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     host::ThrusterRec t;
@@ -538,8 +539,8 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHA
     return idx;
 }
 
-UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,
-                        SURFHANDLE tex) const {
+UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos,
+                        const VECTOR3& dir, SURFHANDLE tex) const {
     Self s = Me(hVessel_);
     if (!s) return 0;
     host::ExhaustRec x;
@@ -574,7 +575,8 @@ void VESSEL::ClearAttExhaustRefs() const {
                         s.v->exhausts.end());
 }
 
-PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos, PARTICLESTREAMSPEC* pss) const {
+PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
+                                        PARTICLESTREAMSPEC* pss) const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     host::StreamRec p;
@@ -592,8 +594,8 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos, 
 
 // ---- attachment points
 
-ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot,
-                                          const char* id, bool loose) const {
+ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, const VECTOR3& dir,
+                                          const VECTOR3& rot, const char* id, bool loose) const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     AttachRec a;
@@ -644,7 +646,8 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
     }
 }
 
-void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const {
+void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECTOR3& dir,
+                                 VECTOR3& rot) const {
     Self s = Me(hVessel_);
     AttachRec* a = Point(s, attachment);
     pos = a ? a->pos : _V(0, 0, 0);
@@ -687,7 +690,8 @@ ATTACHMENTHANDLE VESSEL::GetAttachmentHandle(bool toparent, DWORD i) const {
     return As<ATTACHMENTHANDLE>(h);
 }
 
-bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment, ATTACHMENTHANDLE child_attachment) const {
+bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment,
+                         ATTACHMENTHANDLE child_attachment) const {
     Self s = Me(hVessel_);
     if (!s) return false;
     Vessel* c = s.w->FromHandle(child);

@@ -142,11 +142,15 @@ World::World(const std::string& root) : root_(root) {
 }
 
 World::~World() {
+    // Modules may call the host while their vessels and files go, so this
+    // world is current until it is gone; then whichever world was before.
+    World* before = g_current;
     g_current = this;
     callbackStack_.clear();
     while (!vessels_.empty()) Destroy(vessels_.back());
     UnloadModules();
-    if (g_current == this) g_current = nullptr;
+    g_current = before == this ? nullptr : before;
+    if (g_current != nullptr) hostfile::SetRoot(g_current->root_);
 }
 
 World* World::Current() { return g_current; }
@@ -326,7 +330,8 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
         }
     }
     hostfile::Close(f);
-    if (problem.empty() && inAttach) problem = "Config/Vessels/" + className + ".cfg: BEGIN_ATTACHMENT without END_ATTACHMENT";
+    if (problem.empty() && inAttach)
+        problem = "Config/Vessels/" + className + ".cfg: BEGIN_ATTACHMENT without END_ATTACHMENT";
     if (!problem.empty()) return fail(problem);
     *out = cls;
     return true;
@@ -359,7 +364,8 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     if (cls.hasMass) v->emptyMass = cls.mass;
     for (const VesselClass::Point& p : cls.points) {
         AttachRec a;
-        a.handle = NewHandle(HandleKind::Attachment, v->id, "at" + std::to_string(NextSerial(v, HandleKind::Attachment)));
+        a.handle = NewHandle(HandleKind::Attachment, v->id,
+                             "at" + std::to_string(NextSerial(v, HandleKind::Attachment)));
         a.toParent = p.toParent;
         a.pos = p.pos;
         a.dir = p.dir;

@@ -48,7 +48,7 @@ struct ScenarioStream {
     std::vector<std::string> lines;  // to hand out, leading blanks removed
     std::vector<int> lineNumbers;    // of each line in its file
     size_t next = 0;
-    std::vector<char> current;       // the line last handed out, writable
+    std::vector<char> current;  // the line last handed out, writable
     std::vector<std::string> written;
 };
 
@@ -66,10 +66,10 @@ struct ParsedStatus {
         int own, other;
         std::string name;
     };
-    std::vector<Link> docks;     // own port, other port, other vessel
+    std::vector<Link> docks;  // own port, other port, other vessel
     bool hasParent = false;
-    Link parent;                 // own point, parent's point, parent vessel (overall point indices)
-    std::string error;           // the first bad standard line
+    Link parent;        // own point, parent's point, parent vessel (overall point indices)
+    std::string error;  // the first bad standard line
     int errorLine = 0;
 };
 
@@ -141,7 +141,13 @@ public:
     // ---- docks and attachments
     bool Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error = nullptr);
     bool Undock(Vessel* v, int port, std::string* error = nullptr);
-    bool Attach(Vessel* parent, AttachRec* parentPoint, Vessel* child, AttachRec* childPoint);
+    // Hangs child on parent by the two points; with place, the child is
+    // moved onto the parent's point first.
+    bool Attach(Vessel* parent, AttachRec* parentPoint, Vessel* child, AttachRec* childPoint,
+                bool place = true);
+    // Where the child stands when hung on the parent by those points.
+    void AttachedPlace(const Vessel* parent, const AttachRec& parentPoint, const AttachRec& childPoint,
+                       VECTOR3* pos, MATRIX3* rot) const;
     bool Detach(Vessel* parent, AttachRec* parentPoint, double vel);
 
     // ---- keys: press and release; returns what the vessel answered to the press

@@ -1,0 +1,27 @@
+// A host root that also holds the modules built for these suites.
+#ifndef TESTS_HOST_FIXTURE_H
+#define TESTS_HOST_FIXTURE_H
+
+#include <string>
+
+#include "hostfixture.h"
+
+// Test classes: "Probe" (module Probe), "HookExit", "HookFallback", "NoExit"
+// (modules of the same names) and "Crate", defined by its file alone with a
+// point for a parent.
+void AddTestClasses(const testsupport::TempRoot& root);
+
+class ProbeTest : public testsupport::HostTest {
+protected:
+    ProbeTest() { AddTestClasses(root); }
+};
+
+// A test's run of the headless-host program.
+struct HostRun {
+    int status;
+    std::string out, err;
+};
+const char* HostProgram();
+HostRun RunHost(const std::string& root, const std::string& args);
+
+#endif

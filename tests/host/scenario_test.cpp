@@ -1,0 +1,161 @@
+// Scenario files: a saved world loads back to the same world, bad files are
+// refused with their file and line, and a failed save loses nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "host_fixture.h"
+#include "hostfile.h"
+#include "mathutil.h"
+
+namespace {
+
+using host::Vessel;
+
+class ScenarioTest : public ProbeTest {
+protected:
+    // A world with something of everything the standard lines carry.
+    void Populate() {
+        Vessel* a = Create("Alpha", "Probe", _V(1.5, -2.25, 3));
+        Vessel* b = Create("Bravo", "Probe", _V(40, 0, 0));
+        Vessel* box = Create("Box", "Crate", _V(0, 80, 0));
+        Create("Drifter", "Probe", _V(-7, 0.1, 1e6));
+        std::string error;
+        ASSERT_TRUE(world->Dock(a, 1, b, 0, &error)) << error;
+        VESSEL* av = a->iface;
+        ASSERT_TRUE(av->AttachChild(reinterpret_cast<OBJHANDLE>(box->handle),
+                                    av->GetAttachmentHandle(false, 0),
+                                    box->iface->GetAttachmentHandle(true, 0)));
+        world->Reposition(a, a->pos, mul(host::RotX(0.4), host::RotZ(1.1)), _V(0.5, 0, -0.25),
+                          _V(0.01, 0.02, 0));
+        world->SetThrusterGroupLevel(world->Find("Drifter"), THGROUP_MAIN, 0.3);
+        world->PressKey(b, 49);
+        world->SetStepLength(0.1);
+        world->Step(7);
+        world->SetFocus(b);
+    }
+};
+
+TEST_F(ScenarioTest, ASavedWorldLoadsBackToTheSameWorldAndSavesTheSame) {
+    Populate();
+    std::string error;
+    ASSERT_TRUE(world->SaveScenario("Scenarios/first.scn", &error)) << error;
+    std::string first = root.Read("Scenarios/first.scn");
+    std::vector<std::string> blocks;
+    for (Vessel* v : world->Vessels()) blocks.push_back(world->StateBlock(v));
+
+    world = std::make_unique<host::World>(root.Path());
+    ASSERT_TRUE(world->LoadScenario("Scenarios/first.scn", &error)) << error;
+    ASSERT_EQ(world->Vessels().size(), blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(world->StateBlock(world->Vessels()[i]), blocks[i]);
+    EXPECT_EQ(world->Focus()->name, "Bravo");
+    EXPECT_DOUBLE_EQ(world->SimTime(), 0.7);
+    ASSERT_TRUE(world->SaveScenario("Scenarios/second.scn", &error)) << error;
+    EXPECT_EQ(root.Read("Scenarios/second.scn"), first);
+
+    // The joins came back too, not just the numbers.
+    Vessel* a = world->Find("Alpha");
+    EXPECT_EQ(a->docks[1].mate, world->Find("Bravo"));
+    EXPECT_EQ(a->attachments[0].other, world->Find("Box"));
+    EXPECT_EQ(world->Find("Box")->Parent(), a);
+}
+
+TEST_F(ScenarioTest, TheStateBlockHoldsTheStandardLinesAndTheModulesOwn) {
+    Vessel* p = Create("P", "Probe", _V(1, 2, 3));
+    world->SetThrusterGroupLevel(p, THGROUP_MAIN, 0.5);
+    EXPECT_EQ(world->StateBlock(p),
+              "P:Probe\n"
+              "  STATUS Free\n"
+              "  POS 1 2 3\n"
+              "  VEL 0 0 0\n"
+              "  RMAT 1 0 0 0 1 0 0 0 1\n"
+              "  AVEL 0 0 0\n"
+              "  PRPMASS 0:50\n"
+              "  THLEVEL 0:0.5\n"
+              "  NOTE 0\n"
+              "END\n");
+}
+
+TEST_F(ScenarioTest, LinesTheHostDoesNotKnowBelongToTheModuleAndAreNoError) {
+    root.Write("Scenarios/extra.scn",
+               "BEGIN_DESC\nA probe with notes\nEND_DESC\n"
+               "BEGIN_HUD\n  TYPE Orbit\nEND_HUD\n"
+               "BEGIN_SHIPS\nP:Probe\n  WHATEVER 1 2 3\n  NOTE 41\n  POS 0 0 9\nEND\nEND_SHIPS\n");
+    std::string error;
+    ASSERT_TRUE(world->LoadScenario("Scenarios/extra.scn", &error)) << error;
+    Vessel* p = world->Find("P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pos.z, 9.0);
+    EXPECT_NE(world->StateBlock(p).find("  NOTE 41\n"), std::string::npos);
+}
+
+struct BadScenario {
+    const char* name;
+    const char* text;
+    const char* message;  // expected in the error, with its file and line
+};
+
+class BadScenarioTest : public ProbeTest, public ::testing::WithParamInterface<BadScenario> {};
+
+TEST_P(BadScenarioTest, IsRefusedWithItsFileAndLine) {
+    root.Write("Scenarios/bad.scn", GetParam().text);
+    Create("Keeper", "Probe");
+    std::string error;
+    EXPECT_FALSE(world->LoadScenario("Scenarios/bad.scn", &error));
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+    EXPECT_TRUE(world->Vessels().empty() || world->Find("P") == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, BadScenarioTest,
+    ::testing::Values(
+        BadScenario{"BlockWithoutEnd", "BEGIN_SHIPS\nP:Probe\n  POS 0 0 0\nEND_SHIPS\n",
+                    "bad.scn:4: vessel block 'P' has no END"},
+        BadScenario{"FileEndsInsideABlock", "BEGIN_SHIPS\nQ:Probe\nEND\nP:Probe\n  POS 0 0 0\n",
+                    "bad.scn:4: vessel block 'P' has no END"},
+        BadScenario{"VesselLineWithoutClass", "BEGIN_SHIPS\nP\nEND\nEND_SHIPS\n",
+                    "bad.scn:2: vessel line without a class"},
+        BadScenario{"BadNumbers", "BEGIN_SHIPS\nP:Probe\n  NOTE 3\n  POS 1 x 3\nEND\nEND_SHIPS\n",
+                    "bad.scn:4: P: POS needs three numbers"},
+        BadScenario{"NotARotation", "BEGIN_SHIPS\nP:Probe\n  RMAT 2 0 0 0 1 0 0 0 1\nEND\nEND_SHIPS\n",
+                    "bad.scn:3: P: RMAT is not a rotation"},
+        BadScenario{"UnknownClass", "BEGIN_SHIPS\nP:Nothing\nEND\nEND_SHIPS\n", "bad.scn:2: cannot create P"},
+        BadScenario{"NameTwice", "BEGIN_SHIPS\nP:Probe\nEND\np:Probe\nEND\nEND_SHIPS\n",
+                    "bad.scn:4: a vessel named p"},
+        BadScenario{"ShipsNeverEnd", "BEGIN_SHIPS\nP:Probe\nEND\n",
+                    "bad.scn:1: BEGIN_SHIPS without END_SHIPS"},
+        BadScenario{"DockedToNobody", "BEGIN_SHIPS\nP:Probe\n  DOCKINFO 0:0,Ghost\nEND\nEND_SHIPS\n",
+                    "unknown vessel Ghost"},
+        BadScenario{"BadTime", "BEGIN_ENVIRONMENT\n  Time soon\nEND_ENVIRONMENT\n",
+                    "bad.scn:2: Time needs one number"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScenarioTest, AMissingScenarioIsAnErrorAndChangesNothing) {
+    Create("Keeper", "Probe");
+    std::string error;
+    EXPECT_FALSE(world->LoadScenario("Scenarios/none.scn", &error));
+    EXPECT_NE(error.find("none.scn"), std::string::npos);
+    EXPECT_NE(world->Find("Keeper"), nullptr);
+}
+
+bool FailWrites(hostfile::Op op, const char*, const char*, size_t* count, void*) {
+    if (op == hostfile::Op::Write && count != nullptr) *count /= 2;
+    return false;
+}
+
+TEST_F(ScenarioTest, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
+    Populate();
+    std::string error;
+    ASSERT_TRUE(world->SaveScenario("Scenarios/keep.scn", &error)) << error;
+    std::string before = root.Read("Scenarios/keep.scn");
+    world->Step(3);
+    hostfile::SetFaultHook(FailWrites, nullptr);
+    EXPECT_FALSE(world->SaveScenario("Scenarios/keep.scn", &error));
+    hostfile::SetFaultHook(nullptr, nullptr);
+    EXPECT_EQ(root.Read("Scenarios/keep.scn"), before);
+    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/keep.scn.tmp")));
+}
+
+}  // namespace

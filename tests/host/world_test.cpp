@@ -1,0 +1,289 @@
+// The world as modules see it through the host's functions: vessels, focus,
+// deletion, time, chance, motion, docks, attachments, keys, HUD and trace.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host_fixture.h"
+#include "mathutil.h"
+
+namespace {
+
+using host::Vessel;
+
+OBJHANDLE H(const Vessel* v) { return reinterpret_cast<OBJHANDLE>(v->handle); }
+
+void ExpectNear(const VECTOR3& a, const VECTOR3& b, double tol = 1e-9) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+class WorldTest : public ProbeTest {};
+
+TEST_F(WorldTest, VesselsKeepIndexOrderAndUniqueNamesIgnoringCase) {
+    Vessel* a = Create("Alpha", "Probe");
+    Vessel* b = Create("Bravo", "Crate", _V(5, 0, 0));
+    Vessel* c = Create("Charlie", "Probe");
+    std::string error;
+    EXPECT_EQ(world->Create("ALPHA", "Probe", _V(0, 0, 0), &error), nullptr);
+    EXPECT_NE(error.find("exists already"), std::string::npos);
+    for (const char* bad : {"", "two words", "a:b"})
+        EXPECT_EQ(world->Create(bad, "Probe", _V(0, 0, 0)), nullptr);
+    EXPECT_EQ(world->Create("Delta", "NoSuchClass", _V(0, 0, 0), &error), nullptr);
+    EXPECT_NE(error.find("NoSuchClass"), std::string::npos);
+
+    EXPECT_EQ(oapiGetVesselCount(), 3u);
+    EXPECT_EQ(oapiGetVesselByIndex(1), H(b));
+    EXPECT_EQ(oapiGetVesselByIndex(3), nullptr);
+    EXPECT_EQ(oapiGetObjectByName("bravo"), H(b));
+    EXPECT_EQ(oapiGetVesselInterface(H(c)), c->iface);
+
+    EXPECT_TRUE(oapiDeleteVessel(H(b)));
+    EXPECT_EQ(oapiGetVesselCount(), 2u);
+    EXPECT_EQ(oapiGetVesselByIndex(1), H(c));
+    // A handle kept past its vessel's end is recognised, not followed.
+    EXPECT_EQ(oapiGetVesselInterface(reinterpret_cast<OBJHANDLE>(b)), nullptr);
+    EXPECT_EQ(oapiGetSize(H(a)), 2.0);
+    EXPECT_EQ(oapiGetSize(nullptr), 0.0);
+}
+
+TEST_F(WorldTest, AClassFileAloneDefinesAVessel) {
+    Vessel* crate = Create("Box", "Crate");
+    EXPECT_EQ(crate->module, nullptr);
+    EXPECT_EQ(crate->size, 1.5);
+    EXPECT_EQ(crate->emptyMass, 400.0);
+    ASSERT_EQ(crate->attachments.size(), 1u);
+    EXPECT_TRUE(crate->attachments[0].toParent);
+    EXPECT_EQ(crate->attachments[0].id, "GRAPPLE");
+    ExpectNear(crate->attachments[0].pos, _V(0, 0, -1));
+}
+
+TEST_F(WorldTest, AVesselThatDeletesItselfInItsKeyCallbackGoesAfterTheCallback) {
+    Vessel* a = Create("Alpha", "Probe");
+    Create("Bravo", "Probe");
+    EXPECT_EQ(world->Focus(), a);
+    // The probe asks for its deletion and then keeps using its own object.
+    EXPECT_EQ(world->PressKey(a, 37), 1);
+    EXPECT_STREQ(world->DebugLine(), "Alpha asked to go, note 1");
+    EXPECT_EQ(world->Find("Alpha"), nullptr);
+    ASSERT_NE(world->Focus(), nullptr);
+    EXPECT_EQ(world->Focus()->name, "Bravo");
+}
+
+TEST_F(WorldTest, DeletingTheFocusHandsItToTheNamedVessel) {
+    Vessel* a = Create("Alpha", "Probe");
+    Create("Bravo", "Probe");
+    Vessel* c = Create("Charlie", "Probe");
+    EXPECT_EQ(oapiSetFocusObject(H(c)), H(a));
+    EXPECT_EQ(oapiSetFocusObject(H(a)), H(c));
+    EXPECT_EQ(oapiSetFocusObject(nullptr), nullptr);
+    EXPECT_EQ(world->Focus(), a);
+    EXPECT_TRUE(oapiDeleteVessel(H(a), H(c)));
+    EXPECT_EQ(world->Focus(), c);
+    EXPECT_EQ(oapiGetFocusObject(), H(c));
+}
+
+TEST_F(WorldTest, SystemTimeAdvancesWithTheSimulation) {
+    world->SetStepLength(0.25);
+    world->Step(4);
+    EXPECT_DOUBLE_EQ(oapiGetSimTime(), 1.0);
+    EXPECT_DOUBLE_EQ(oapiGetSysTime(), 1.0);
+    EXPECT_DOUBLE_EQ(oapiGetSimStep(), 0.25);
+    world->Run(0.6);  // whole steps until at least 0.6 s more have passed
+    EXPECT_DOUBLE_EQ(oapiGetSimTime(), 1.75);
+}
+
+TEST_F(WorldTest, RandomNumbersRepeatForTheSameSeed) {
+    world->Seed(42);
+    std::vector<double> first;
+    for (int i = 0; i < 5; ++i) first.push_back(oapiRand());
+    world->Seed(42);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(oapiRand(), first[i]);
+    for (double r : first) {
+        EXPECT_GE(r, 0.0);
+        EXPECT_LT(r, 1.0);
+    }
+    EXPECT_NE(first[0], first[1]);
+}
+
+TEST_F(WorldTest, ThrustAcceleratesByForceOverMassAndDrawsPropellantByIsp) {
+    Vessel* p = Create("P", "Probe");
+    world->SetThrusterGroupLevel(p, THGROUP_MAIN, 1.0);
+    VECTOR3 f, t;
+    world->ThrustForces(*p, f, t);
+    ExpectNear(f, _V(0, 0, 1000));
+    ExpectNear(t, _V(0, 0, 0));
+    world->SetStepLength(0.01);
+    world->Step();
+    EXPECT_NEAR(p->vel.z, 1000.0 / 150.0 * 0.01, 1e-12);  // 100 kg hull + 50 kg propellant
+    EXPECT_NEAR(p->propellants[0].mass, 50.0 - 1000.0 / 1000.0 * 0.01, 1e-12);
+    // An empty tank silences the engine.
+    p->propellants[0].mass = 0;
+    world->ThrustForces(*p, f, t);
+    ExpectNear(f, _V(0, 0, 0));
+}
+
+TEST_F(WorldTest, AnOffsetThrusterTurnsTheVessel) {
+    Vessel* p = Create("P", "Probe");
+    world->SetThrusterGroupLevel(p, THGROUP_ATT_BANKLEFT, 1.0);
+    VECTOR3 f, t;
+    world->ThrustForces(*p, f, t);
+    ExpectNear(f, _V(0, 10, 0));
+    ExpectNear(t, _V(0, 0, 10));  // 1 m arm along x, 10 N along y
+    world->SetStepLength(0.1);
+    world->Step();
+    EXPECT_NEAR(p->angVel.z, 10.0 / 150.0 * 0.1, 1e-9);
+    // Turning about z by a small angle tilts the x axis toward y.
+    EXPECT_GT(p->rot.m21, 0.0);
+}
+
+TEST_F(WorldTest, DockedVesselsMeetPortToPortAndMoveAsOne) {
+    Vessel* a = Create("A", "Probe");
+    Vessel* b = Create("B", "Probe", _V(30, 0, 0));
+    std::string error;
+    ASSERT_TRUE(world->Dock(a, 0, b, 0, &error)) << error;
+    // B's front port faces A's front port: B turned round, 2 m ahead.
+    ExpectNear(b->pos, _V(0, 0, 2));
+    ExpectNear(mul(b->rot, _V(0, 0, 1)), _V(0, 0, -1));
+    ExpectNear(mul(b->rot, _V(0, 1, 0)), _V(0, 1, 0));
+    EXPECT_EQ(a->iface->GetDockStatus(a->iface->GetDockHandle(0)), H(b));
+    EXPECT_FALSE(world->Dock(a, 0, b, 1, &error));
+    EXPECT_NE(error.find("in use"), std::string::npos);
+
+    world->SetThrusterGroupLevel(a, THGROUP_MAIN, 1.0);
+    world->SetStepLength(0.1);
+    world->Step(10);
+    EXPECT_GT(a->vel.z, 0.0);
+    ExpectNear(b->pos - a->pos, _V(0, 0, 2), 1e-9);
+    ExpectNear(b->vel, a->vel, 1e-9);
+
+    ASSERT_TRUE(world->Undock(b, 0, &error)) << error;
+    EXPECT_EQ(a->docks[0].mate, nullptr);
+    VECTOR3 drift = b->vel;
+    world->Step(10);
+    ExpectNear(b->vel, drift, 1e-12);  // B no longer rides with A
+    EXPECT_GT(a->vel.z, b->vel.z);
+}
+
+TEST_F(WorldTest, AChildHangsOnItsParentsPointAndLetsGoWithAPush) {
+    Vessel* p = Create("P", "Probe");
+    Vessel* box = Create("Box", "Crate", _V(50, 50, 50));
+    VESSEL* pv = oapiGetVesselInterface(H(p));
+    VESSEL* bv = oapiGetVesselInterface(H(box));
+    ATTACHMENTHANDLE hold = pv->GetAttachmentHandle(false, 0);
+    ATTACHMENTHANDLE grapple = bv->GetAttachmentHandle(true, 0);
+    EXPECT_EQ(pv->GetAttachmentHandle(false, 1), nullptr);
+    EXPECT_EQ(pv->AttachmentCount(false), 1u);
+    EXPECT_STREQ(bv->GetAttachmentId(grapple), "GRAPPLE");
+    ASSERT_TRUE(pv->AttachChild(H(box), hold, grapple));
+    EXPECT_EQ(pv->GetAttachmentStatus(hold), H(box));
+    EXPECT_EQ(bv->GetAttachmentStatus(grapple), H(p));
+    // The box's point sits on the probe's point (0, 2, 0).
+    VECTOR3 boxPoint;
+    bv->Local2Global(_V(0, 0, -1), boxPoint);
+    ExpectNear(boxPoint, _V(0, 2, 0));
+    // A point in use takes nobody else, and the parent cannot hang on its child.
+    Vessel* other = Create("Other", "Crate", _V(9, 9, 9));
+    EXPECT_FALSE(
+        pv->AttachChild(H(other), hold, oapiGetVesselInterface(H(other))->GetAttachmentHandle(true, 0)));
+
+    world->Spin(p, _V(0, 0.5, 0));
+    world->Step(5);
+    VECTOR3 expected;
+    pv->Local2Global(_V(0, 2, 0), expected);
+    bv->Local2Global(_V(0, 0, -1), boxPoint);
+    ExpectNear(boxPoint, expected, 1e-9);
+
+    ASSERT_TRUE(pv->DetachChild(hold, 2.0));
+    EXPECT_EQ(pv->GetAttachmentStatus(hold), nullptr);
+    VECTOR3 up;
+    pv->GlobalRot(_V(0, 2.0, 0), up);
+    ExpectNear(box->vel - p->vel, up, 1e-9);
+    EXPECT_FALSE(pv->DetachChild(hold, 0.0));
+}
+
+TEST_F(WorldTest, ACreatedVesselTakesPositionVelocityAndOrientationFromTheStatus) {
+    Vessel* ship = Create("Ship", "Probe", _V(1, 2, 3));
+    world->Spin(ship, _V(0.1, 0, 0));
+    MATRIX3 r = mul(host::RotY(0.3), host::RotZ(-0.7));
+    world->Reposition(ship, ship->pos, r, _V(4, 5, 6), ship->angVel);
+    VESSELSTATUS vs;
+    ship->iface->GetStatus(vs);
+    vs.rpos = _V(10, 0, 0);
+    vs.fuel = 0.5;
+    OBJHANDLE h = oapiCreateVessel("Copy", "Probe", vs);
+    Vessel* copy = world->FromHandle(h);
+    ASSERT_NE(copy, nullptr);
+    ExpectNear(copy->pos, _V(10, 0, 0));
+    ExpectNear(copy->vel, _V(4, 5, 6));
+    ExpectNear(copy->angVel, _V(0.1, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        ExpectNear(mul(copy->rot, _V(i == 0, i == 1, i == 2)), mul(r, _V(i == 0, i == 1, i == 2)), 1e-12);
+    EXPECT_DOUBLE_EQ(copy->propellants[0].mass, 25.0);
+    EXPECT_EQ(oapiCreateVessel("copy", "Probe", vs), nullptr);  // the name is taken
+}
+
+TEST_F(WorldTest, FrameConversionsFollowTheRotation) {
+    Vessel* v = Create("V", "Probe", _V(10, 0, 0));
+    world->Reposition(v, v->pos, host::RotZ(M_PI / 2), _V(0, 0, 0), _V(0, 0, 0));
+    VECTOR3 g, l, r;
+    v->iface->Local2Global(_V(1, 0, 0), g);
+    ExpectNear(g, _V(10, -1, 0), 1e-12);
+    v->iface->Global2Local(g, l);
+    ExpectNear(l, _V(1, 0, 0), 1e-12);
+    v->iface->Local2Rel(_V(1, 0, 0), r);
+    ExpectNear(r, g, 1e-12);
+}
+
+TEST_F(WorldTest, TheTraceRecordsHostCallsMadeInsideCallbacksOnly) {
+    Vessel* p = Create("P", "Probe");
+    std::vector<std::string> setup = Trace(p);
+    ASSERT_GE(setup.size(), 5u);
+    EXPECT_EQ(setup[0], "SetSize(2)");
+    EXPECT_EQ(setup[3], "CreatePropellantResource(50, -1, 1) -> ph0");
+    EXPECT_EQ(setup[4], "CreateThruster((0, 0, -1), (0, 0, 1), 1000, ph0, 1000, 0, 101400) -> th0");
+    EXPECT_EQ(setup.back(),
+              "CreateAttachment(true, (0, -2, 0), (0, -1, 0), (0, 0, 1), \"GRAB\", false) -> at1");
+    p->iface->GetSize();  // outside a callback: not recorded
+    EXPECT_TRUE(Trace(p).empty());
+    Vessel* q = Create("Q", "Probe");
+    Trace(q);
+    world->SaveScenario("saved.scn", nullptr);
+    EXPECT_EQ(Trace(q), (std::vector<std::string>{"SaveDefaultState(scn)",
+                                                  "oapiWriteScenario_string(scn, \"NOTE\", \"0\")"}));
+    // A call on another vessel's interface names that vessel.
+    world->EnterCallback(q);
+    p->iface->GetDockHandle(1);
+    world->LeaveCallback();
+    EXPECT_EQ(Trace(q), (std::vector<std::string>{"P.GetDockHandle(1) -> dk1"}));
+}
+
+TEST_F(WorldTest, TheHudShowsTheHostsOwnLinesFirst) {
+    Vessel* p = Create("P", "Probe");
+    world->PressKey(p, 49);
+    Trace(p);
+    std::vector<host::HudText> hud = world->PaintHud(p);
+    ASSERT_EQ(hud.size(), 3u);
+    EXPECT_EQ(hud[0].text, "P");
+    EXPECT_EQ(hud[1].x, 5);
+    EXPECT_EQ(hud[1].y, 40);
+    EXPECT_EQ(hud[1].text, "note 1");
+    EXPECT_EQ(hud[2].text, "");
+    EXPECT_EQ(Trace(p), (std::vector<std::string>{"VESSEL2::clbkDrawHUD(1)",
+                                                  "TextOutA(hdc, 5, 40, \"note 1\", 6) -> true",
+                                                  "TextOutA(hdc, 5, 58, \"\", 0) -> true"}));
+    EXPECT_EQ(TextOutA(nullptr, 0, 0, "x", 1), 0);  // no HUD is being painted
+}
+
+TEST_F(WorldTest, KeysCarryTheirModifiersInTheKeyState) {
+    Vessel* p = Create("P", "Probe");
+    char kstate[256] = {0};
+    EXPECT_EQ(world->KeyEvent(p, 49, false, kstate), 0);  // a release
+    EXPECT_EQ(world->PressKey(p, 49, {42, 56}), 1);
+    EXPECT_EQ(world->PressKey(p, 20), 0);
+}
+
+}  // namespace
