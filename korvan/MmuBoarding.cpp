@@ -16,7 +16,7 @@ bool Held(const char* kstate, int scanCode) { return (kstate[scanCode] & 0x80) !
 
 int MMU::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
     if (!down) return 0;
-    // Shift+E and Ctrl+E belong to the host; Alt is not looked at, so Alt+E boards.
+    // Shift+E and Ctrl+E are left to the host; Alt is not looked at, so Alt+E boards.
     if (Held(kstate, KEY_LSHIFT) || Held(kstate, KEY_RSHIFT)) return 0;
     if (Held(kstate, KEY_LCTRL) || Held(kstate, KEY_RCTRL)) return 0;
     if (key != KEY_E) return 0;
@@ -27,7 +27,8 @@ int MMU::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
         // rests on a vessel that is being deleted.
         oapiSetFocusObject(ship);
         oapiDeleteVessel(GetHandle(), ship);
-        // From here on this object may be gone: touch nothing of it.
+        // The host removes the unit once this callback returns; nothing below
+        // touches it.
     }
     return 1;
 }

@@ -79,16 +79,13 @@ const RcsGroup RCS_GROUP_TABLE[RCS_GROUPS] = {
 }  // namespace
 
 void DefineMmuRcs(VESSEL* vessel) {
-    const double maxThrust = RCS_MAXTH;
-    const double isp = RCS_ISP;
-
     PROPELLANT_HANDLE propellant =
         vessel->CreatePropellantResource(RCS_FUELMASS, RCS_FULL_TANK, RCS_FUEL_EFFICIENCY);
 
     THRUSTER_HANDLE th[RCS_CLUSTERS][RCS_SLOTS];
     for (const RcsThruster& t : RCS_THRUSTER_TABLE) {
         THRUSTER_HANDLE h =
-            vessel->CreateThruster(t.pos, t.dir, maxThrust, propellant, isp, RCS_ISP_REF, RCS_P_REF);
+            vessel->CreateThruster(t.pos, t.dir, RCS_MAXTH, propellant, RCS_ISP, RCS_ISP_REF, RCS_P_REF);
         th[t.cluster][t.slot] = h;
         // Right after its thruster, so that flame k belongs to thruster k.
         vessel->AddExhaust(h, RCS_FLAME_LENGTH, RCS_FLAME_WIDTH, nullptr);
