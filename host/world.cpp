@@ -356,7 +356,8 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     auto owned = std::make_unique<Vessel>();
     Vessel* v = owned.get();
     v->id = nextVesselId_++;
-    v->handle = NewHandle(HandleKind::Vessel, v->id, "v" + std::to_string(v->id));
+    // Ids start at 1 (0 owns the world-wide handles); labels count from v0.
+    v->handle = NewHandle(HandleKind::Vessel, v->id, "v" + std::to_string(v->id - 1));
     v->name = name;
     v->className = className;
     v->module = module;
