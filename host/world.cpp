@@ -271,7 +271,8 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
     cls.cfgPath = hostfile::Resolve(rel.c_str());
     char buf[1024];
     int lineNo = 0;
-    bool inAttach = false;
+    // Inside BEGIN_ATTACHMENT or BEGIN_DOCKLIST: the block's end word.
+    const char* block = nullptr;
     std::string problem;
     while (problem.empty() && hostfile::ReadLine(f, buf, sizeof buf)) {
         ++lineNo;
@@ -281,16 +282,19 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
         line = Trim(line);
         if (line.empty()) continue;
         std::string where = "Config/Vessels/" + className + ".cfg:" + std::to_string(lineNo) + ": ";
-        if (inAttach) {
-            if (SameName(line, "END_ATTACHMENT")) {
-                inAttach = false;
+        if (block != nullptr) {
+            if (SameName(line, block)) {
+                block = nullptr;
                 continue;
             }
+            // Attachment lines start with P (to a parent) or C (for a child)
+            // and end with the identifier; dock lines are the nine numbers.
+            bool attach = std::strcmp(block, "END_ATTACHMENT") == 0;
             char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-            double v[9];
-            std::string rest = line.substr(1);
+            std::string rest = attach ? line.substr(1) : line;
             const char* p = rest.c_str();
-            bool ok = (kind == 'P' || kind == 'C');
+            double v[9];
+            bool ok = !attach || kind == 'P' || kind == 'C';
             for (int i = 0; ok && i < 9; ++i) {
                 char* end = nullptr;
                 v[i] = std::strtod(p, &end);
@@ -298,15 +302,16 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
                 p = end;
             }
             if (!ok) {
-                problem = where + "bad attachment line";
+                problem = where + (attach ? "bad attachment line" : "bad dock line");
                 break;
             }
-            cls.points.push_back(VesselClass::Point{kind == 'P', _V(v[0], v[1], v[2]), _V(v[3], v[4], v[5]),
-                                                    _V(v[6], v[7], v[8]), Trim(p)});
+            VesselClass::Point point{kind == 'P', _V(v[0], v[1], v[2]), _V(v[3], v[4], v[5]),
+                                     _V(v[6], v[7], v[8]), Trim(p)};
+            (attach ? cls.points : cls.docks).push_back(point);
             continue;
         }
-        if (SameName(line, "BEGIN_ATTACHMENT")) {
-            inAttach = true;
+        if (SameName(line, "BEGIN_ATTACHMENT") || SameName(line, "BEGIN_DOCKLIST")) {
+            block = SameName(line, "BEGIN_ATTACHMENT") ? "END_ATTACHMENT" : "END_DOCKLIST";
             continue;
         }
         size_t eq = line.find('=');
@@ -330,8 +335,8 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
         }
     }
     hostfile::Close(f);
-    if (problem.empty() && inAttach)
-        problem = "Config/Vessels/" + className + ".cfg: BEGIN_ATTACHMENT without END_ATTACHMENT";
+    if (problem.empty() && block != nullptr)
+        problem = "Config/Vessels/" + className + ".cfg: a block without " + block;
     if (!problem.empty()) return fail(problem);
     *out = cls;
     return true;
@@ -373,6 +378,14 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
         a.rot = p.rot;
         a.id = p.id;
         v->attachments.push_back(a);
+    }
+    for (const VesselClass::Point& p : cls.docks) {
+        DockRec d;
+        d.handle = NewHandle(HandleKind::Dock, v->id, "dk" + std::to_string(NextSerial(v, HandleKind::Dock)));
+        d.pos = p.pos;
+        d.dir = p.dir;
+        d.rot = p.rot;
+        v->docks.push_back(d);
     }
     byId_[v->id] = v;
     owned_.push_back(std::move(owned));

@@ -40,6 +40,7 @@ struct VesselClass {
         std::string id;
     };
     std::vector<Point> points;
+    std::vector<Point> docks;  // id and kind unused
 };
 
 // What a scenario handle reads from or writes to.

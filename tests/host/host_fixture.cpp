@@ -25,7 +25,10 @@ void AddTestClasses(const testsupport::TempRoot& root) {
                "Mass = 400\n"
                "BEGIN_ATTACHMENT\n"
                "P 0 0 -1  0 0 -1  0 1 0  GRAPPLE\n"
-               "END_ATTACHMENT\n");
+               "END_ATTACHMENT\n"
+               "BEGIN_DOCKLIST\n"
+               "0 0.75 0  0 1 0  0 0 1\n"
+               "END_DOCKLIST\n");
 }
 
 const char* HostProgram() {

@@ -59,6 +59,10 @@ TEST_F(WorldTest, AClassFileAloneDefinesAVessel) {
     EXPECT_TRUE(crate->attachments[0].toParent);
     EXPECT_EQ(crate->attachments[0].id, "GRAPPLE");
     ExpectNear(crate->attachments[0].pos, _V(0, 0, -1));
+    ASSERT_EQ(crate->docks.size(), 1u);
+    ExpectNear(crate->docks[0].pos, _V(0, 0.75, 0));
+    ExpectNear(crate->docks[0].dir, _V(0, 1, 0));
+    ExpectNear(crate->docks[0].rot, _V(0, 0, 1));
 }
 
 TEST_F(WorldTest, AVesselThatDeletesItselfInItsKeyCallbackGoesAfterTheCallback) {
