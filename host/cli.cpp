@@ -157,7 +157,13 @@ bool Cli::Run(const std::string& line, std::string* error) {
     std::string why;
     bool ok = true;
 
-    if (cmd == "scenario") {
+    if (cmd == "echo") {
+        // The rest of the line as written, so that stories can say what happens.
+        size_t at = line.find("echo");
+        std::string text = line.substr(at + 4);
+        size_t b = text.find_first_not_of(" \t");
+        out_ << (b == std::string::npos ? std::string() : text.substr(b)) << "\n";
+    } else if (cmd == "scenario") {
         if (!argc(1, 1)) return usage("scenario FILE");
         ok = world_.LoadScenario(w[1], &why);
     } else if (cmd == "create") {

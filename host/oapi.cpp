@@ -62,7 +62,7 @@ OBJHANDLE oapiGetObjectByName(const char* name) {
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
-    VESSEL* iface = v ? v->iface : nullptr;
+    VESSEL* iface = (v && !w->refuseInterfaces) ? v->iface : nullptr;
     Log(w, Res(fmt::Call("oapiGetVesselInterface", hVessel), iface ? v->name : std::string("null")));
     return iface;
 }

@@ -156,6 +156,11 @@ public:
     // One buffered-key event with a full key-state array.
     int KeyEvent(Vessel* v, DWORD scanCode, bool down, char* kstate);
 
+    // ---- faults a test can ask for
+    // While set, oapiGetVesselInterface finds no interface for any vessel, as
+    // when a vessel's object is not (or no longer) there.
+    bool refuseInterfaces = false;
+
     // ---- display
     char* DebugLine() { return debug_; }
     std::vector<HudText> PaintHud(Vessel* v, int mode = HUD_ORBIT);

@@ -52,10 +52,11 @@ TEST_F(CliTest, TraceShowsCallsSinceTheLastLook) {
 
 TEST_F(CliTest, ScriptsSkipCommentsAndBlankLinesAndRunInOrderWithTheInlineCommands) {
     root.Write("Scripts/s.txt",
-               "# a comment\n\ncreate A Probe\n  dt 0.5\nthrust A main 1\nrun 1\nprint vessels\n");
+               "# a comment\n\ncreate A Probe\n  dt 0.5\nthrust A main 1\nrun 1\necho   Two  vessels:\nprint "
+               "vessels\n");
     HostRun r = Host("-e 'create Z Crate' Scripts/s.txt -e 'print focus' -e 'save Scenarios/out.scn'");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "0 Z Crate\n1 A Probe\nZ\n");
+    EXPECT_EQ(r.out, "Two  vessels:\n0 Z Crate\n1 A Probe\nZ\n");
     std::string saved = root.Read("Scenarios/out.scn");
     EXPECT_NE(saved.find("  Time 1\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("A:Probe\n"), std::string::npos);
