@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,8 @@ struct TurnCase {
     int axis;               // 0 x (pitch), 1 y (yaw), 2 z (bank)
     double torque;          // N m
 };
+
+void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 
 double Component(const VECTOR3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
