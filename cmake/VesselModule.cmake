@@ -21,7 +21,12 @@ function(add_vessel_module name)
   endforeach()
   file(WRITE ${map} "{\n  global:\n${globals}  local: *;\n};\n")
   target_link_libraries(${name} PRIVATE hostcore frame_headers ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden -fno-gnu-unique)
+  target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Unique symbols would keep a module loaded after the host lets it go,
+    # and its unload hook would never run.
+    target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  endif()
   target_link_options(${name} PRIVATE -Wl,--version-script=${map})
   set_target_properties(${name} PROPERTIES
     PREFIX ""
