@@ -1,5 +1,5 @@
-// The lander's class: its fixed definition, set once by the class setup, and
-// the module's entry points.
+// The lander's class: its fixed definition, set once by the class setup with
+// the crew's set-up last, and the module's entry points.
 #include "Vandor.h"
 
 // ==============================================================
@@ -47,6 +47,15 @@ const char* const kCargoId = "";
 const bool kCargoLoose = true;
 const bool kCargoToParent = true;
 const double kCargoCaptureRange = 5.0;  // m, from the slot's point to the other vessel's point
+
+// crew: two seats, and an airlock box above the cabin that the EVA position lies in
+const int kAirlockOpen = 1;
+const float kAirlockXMin = -1.0f, kAirlockXMax = 1.0f;  // m
+const float kAirlockYMin = 3.0f, kAirlockYMax = 6.0f;   // m
+const float kAirlockZMin = -4.0f, kAirlockZMax = 0.0f;  // m
+const VECTOR3 kEvaPos = {0.0, 4.917083, -2.208242};     // m
+const VECTOR3 kEvaRot = {0.0, 0.0, 0.0};                // rad
+const int kCrewSeats = 2;
 
 // mesh
 const char* const kMeshName = "Corvane\\vandor";
@@ -105,8 +114,15 @@ void Vandor::clbkSetClassCaps(FILEHANDLE cfg) {
 
     CreateDock(kNosePortPos, kNosePortDir, kNosePortRot);
 
-    // CREW SET-UP: the crew manager's set-up runs here, last, once the crew
-    // manager arrives; nothing above depends on its outcome.
+    // crew, last: nothing above depends on whether the crew add-on is there.
+    // The crew manager takes the EVA position and the seats only once its
+    // airlock is defined.
+    crewStatus = crew.Init(GetHandle());
+    crew.ReadAddonVersion();
+    crew.DefineAirlock(kAirlockOpen, kAirlockXMin, kAirlockXMax, kAirlockYMin, kAirlockYMax, kAirlockZMin,
+                       kAirlockZMax);
+    crew.SetEvaPosition(kEvaPos, kEvaRot);
+    crew.SetMaxSeats(kCrewSeats);
 }
 
 // ==============================================================

@@ -16,7 +16,8 @@ using vandortest::ExpectVec;
 class ClassSetup : public HostTest {};
 
 // Everything the lander tells the host while it is created, in order: hull,
-// cargo point, propulsion, mesh, dock.
+// cargo point, propulsion, mesh, dock. The crew set-up follows; its own suite
+// looks at it.
 const std::vector<std::string> kClassSetupTrace = {
     "SetSize(7)",
     "SetEmptyMass(29000)",
@@ -100,10 +101,16 @@ const std::vector<std::string> kClassSetupTrace = {
     "CreateDock((0, 0, 4.034), (0, 0, 1), (0, 1, 0)) -> dk0",
 };
 
+// The recorded calls up to the crew set-up.
+std::vector<std::string> DefinitionTrace(std::vector<std::string> trace) {
+    if (trace.size() > kClassSetupTrace.size()) trace.resize(kClassSetupTrace.size());
+    return trace;
+}
+
 TEST_F(ClassSetup, TellsTheHostTheWholeDefinitionInOrder) {
     host::Vessel* lander = Create("Lander", "Vandor");
     ASSERT_NE(lander, nullptr);
-    ExpectTrace(Trace(lander), kClassSetupTrace);
+    ExpectTrace(DefinitionTrace(Trace(lander)), kClassSetupTrace);
 }
 
 TEST_F(ClassSetup, EveryLanderTellsTheSameDefinition) {
@@ -112,7 +119,7 @@ TEST_F(ClassSetup, EveryLanderTellsTheSameDefinition) {
     ASSERT_NE(Create("First", "Vandor"), nullptr);
     host::Vessel* second = Create("Second", "Vandor");
     ASSERT_NE(second, nullptr);
-    ExpectTrace(Trace(second), kClassSetupTrace);
+    ExpectTrace(DefinitionTrace(Trace(second)), kClassSetupTrace);
 }
 
 // ---------------------------------------------------------------------------
@@ -194,7 +201,8 @@ TEST_F(ClassSetup, DockAndCargoPointShareTheNosePort) {
     host::Vessel* lander = Create("Lander", "Vandor");
     ASSERT_NE(lander, nullptr);
     ASSERT_EQ(lander->docks.size(), 1u);
-    ASSERT_EQ(lander->attachments.size(), 1u);
+    // the cargo point first; the crew's airlock point follows it
+    ASSERT_EQ(lander->attachments.size(), 2u);
     const host::DockRec& dock = lander->docks[0];
     const host::AttachRec& cargo = lander->attachments[0];
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Vandor.h"
 #include "hostapi.h"
 #include "hostfixture.h"
 
@@ -18,6 +19,20 @@ void ExpectVec(const VECTOR3& actual, const VECTOR3& expected, const std::string
 
 // Index of a thruster handle in the vessel's thruster list; -1 when it is none of them.
 int ThrusterIndex(const host::Vessel& v, const host::HandleEntry* handle);
+
+// The lander object behind a vessel of class Vandor. The host holds the
+// module's own object; a suite's copy of the lander's code works on it like
+// the module's does.
+inline Vandor* LanderObject(host::Vessel* v) { return static_cast<Vandor*>(v->iface); }
+
+// A scenario with one lander named Lander, free at the origin, whose block
+// ends with these lines.
+std::string LanderScenario(const std::vector<std::string>& blockLines);
+
+// Scan codes the lander's suites press.
+const DWORD kKey1 = 2, kKey0 = 11, kKeyA = 30, kKeyE = 18;
+const DWORD kNum4 = 75, kNum6 = 77, kNum0 = 82;
+const DWORD kLShift = 42, kRShift = 54, kLAlt = 56, kRAlt = 184;
 
 }  // namespace vandortest
 

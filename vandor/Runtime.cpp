@@ -1,0 +1,62 @@
+// The lander in flight: every step, key, save and load runs the crew's part
+// first and the attach mode's part after it.
+#include <cstdio>
+
+#include "Keys.h"
+#include "UmmuAddon.h"
+#include "Vandor.h"
+
+namespace {
+
+const int32_t kCrewReady = 1;
+const int32_t kCrewAddonMissing = -999;
+
+// Each message reads: first text, the add-on's download address, second text.
+const char* const kAddonMissingText =
+    "This addon requires the UMMU addon wich is not installed or has been outdated on "
+    "this computer. See";
+const char* const kAddonMissingAction = "to install it";
+const char* const kCrewErrorText = "Misc error with UMMU See";
+const char* const kCrewErrorAction = "to install it again";
+
+void ShowCrewMessage(const char* text, const char* action) {
+    snprintf(oapiDebugString(), OAPI_DEBUGSTRING_SIZE, "%s %s %s", text, UMMU_DOWNLOAD_ADDRESS, action);
+}
+
+}  // namespace
+
+void Vandor::clbkPostStep(double simt, double simdt, double mjd) {
+    UpdateCrew();
+    ShowAttachStatus();
+}
+
+void Vandor::UpdateCrew() {
+    // Written again at every step, so the pilot cannot miss it for long;
+    // the attach status line takes its place while attach mode is on.
+    if (crewStatus == kCrewAddonMissing) {
+        ShowCrewMessage(kAddonMissingText, kAddonMissingAction);
+    } else if (crewStatus != kCrewReady) {
+        ShowCrewMessage(kCrewErrorText, kCrewErrorAction);
+    }
+}
+
+int Vandor::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
+    if (!down) return 0;
+    ConsumeAttachKey(key, kstate);
+    // The host still gets every key, these included.
+    return 0;
+}
+
+void Vandor::clbkSaveState(FILEHANDLE scn) {
+    SaveDefaultState(scn);
+    crew.SaveToScenario(scn);
+}
+
+void Vandor::clbkLoadStateEx(FILEHANDLE scn, void* status) {
+    char* line;
+    while (oapiReadScenario_nextline(scn, line)) {
+        // The crew manager only looks; the host still parses every line.
+        crew.LoadScenarioLine(line);
+        ParseScenarioLineEx(line, status);
+    }
+}
