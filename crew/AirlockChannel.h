@@ -15,6 +15,9 @@ const int ENTRANT_NAME_SIZE = 40;  // bytes, terminator included
 // Published before anybody said otherwise: "no limit known".
 const int CHANNEL_UNSET_VALUE = 1000;
 
+// s of simulation time between two pickup scans, at the least.
+const double SCAN_INTERVAL = 0.25;
+
 struct AirlockChannel {
     int transferDock;               // docking port used for crew transfer
     OBJHANDLE enteredVessel;        // EVA or transfer vessel found by the last pickup scan
@@ -43,6 +46,35 @@ struct AirlockChannel {
     // 1 stored and published; -1 without airlock point or interface, storing nothing.
     int SetSpareValue(int value);
     int SetFreeSeats(int seats);
+
+    // ---- crew going out (airlock_eva.cpp)
+    // Free seats published by the ship docked at that port of this ship; -1
+    // without own airlock point or interface, with nothing docked there, or
+    // when the other ship has no interface or no airlock point.
+    int GetDockedFreeSeats(int port) const;
+    // Sends a member out: across to the ship docked at transferDock when
+    // there is one (and no ejection runs), else as an EVA figure at pos, turned
+    // by rot and pushed with vel (ship frame; each may be absent).
+    //  1 EVA vessel made           2 transfer vessel made
+    // -1 the docked ship has no airlock point
+    // -2 the docked ship's airlocks are all closed
+    // -3 no interface for this ship or the docked one
+    // -4 the host made no vessel
+    // -5 the transfer cannot go now: the receiver's name does not fit a
+    //    transfer vessel's name, or another transfer is still on its way
+    // -6 the record could not be written; nobody goes out
+    //  3 the transfer vessel has no interface (it is taken away again)
+    int CreateEvaVessel(const char* displayName, int valueA, int evaValue, int valueB, int weight,
+                        const char* mesh, const VECTOR3* pos, const VECTOR3* rot, const VECTOR3* vel);
+    // The ship docked at that port of this ship, or null.
+    OBJHANDLE DockedShip(int port) const;
+
+    // ---- crew coming in (airlock_pickup.cpp)
+    // Paced to one scan per SCAN_INTERVAL of simulation time. 1 an EVA figure
+    // stands in the airlock box, 2 a transfer vessel for this ship exists
+    // (enteredVessel and the entrant fields tell which member); 0 nothing, not
+    // a scan step, or no free seat; -3 no interface or handle.
+    int DetectEntry();
 
 private:
     bool CanPublish() const { return ownInterface != nullptr && airlockPoint != nullptr; }

@@ -116,6 +116,25 @@ public:
     static void BuildCrewTypeTable();
     const char* SelectEvaMesh(const char* typeCode) const;
 
+    // ---- going out (crew_eva.cpp)
+    //  1 out on EVA               2 sent across to the docked ship
+    //  0 nobody on board         -1 this ship's airlock is closed
+    // -2 the docked ship's airlocks are all closed
+    // -3 the docked ship has no free seat
+    // -4 name absent, longer than 39 characters or not on board
+    // -5 the docked ship has no airlock point
+    // -6 not set up, or the vessel (or its record) could not be made
+    int EvaMember(const char* name);
+    // As EvaMember, without airlock or docking: at ejectPos, pushed with
+    // ejectVel. 1, 0, -4 or -6.
+    int EjectMember(const char* name);
+
+    // ---- coming in (crew_pickup.cpp)
+    // Run every time step: takes in a member whose figure stands in the
+    // airlock box (1) or who was sent across by a docked ship (2); 0 nothing
+    // came aboard; -1 not set up.
+    int ProcessStep();
+
     // ---- scenario (crew_scenario.cpp)
     int SaveToScenario(FILEHANDLE scn);
     int LoadScenarioLine(const char* line);
@@ -160,6 +179,7 @@ private:
     void PublishFreeSeats(int seats) const;
     void PublishSeatsAndSpare() const;
     void KeepCrewLine(const char* line);
+    int SendOut(const char* name, bool eject);
 };
 
 // Bounded text helpers shared by the crew files.

@@ -16,6 +16,18 @@ const char UMMU_CLASS_NAME[] = "UMmu";
 // Identifier of the airlock point that every ship running the crew component
 // publishes.
 const char UMMU_AIRLOCK_ID[] = "UMmu";
+// Identifier of the member point that an EVA or transfer vessel carries last
+// among its points for parents; its position is (valueA, valueB, weight).
+const char UMMU_MEMBER_ID[] = "U-Mm";
+// Names of EVA vessels and of transfer vessels (followed by the receiver's name).
+const char UMMU_EVA_PREFIX[] = "UMmu_";
+const char UMMU_TRANSFER_PREFIX[] = "UMmuT";
+// Vessels whose class name begins with this (case counts) are crew vessels.
+const char UMMU_CLASS_PREFIX[] = "UMmu";
+// The member's record, written right before its vessel is made: for an EVA
+// figure, and for the ship that takes a transferred member in.
+const char UMMU_EVA_RECORD_FILE[] = "config\\UMmutmp.cfg";
+const char UMMU_TRANSFER_RECORD_FILE[] = "config\\UMmutmpT.cfg";
 // Key of a crew member's scenario line.
 const char UMMU_SCENARIO_KEY[] = "UMMUCREW";
 

@@ -1,0 +1,46 @@
+// Reading another ship's airlock point ("UMmu"): its three vectors carry the
+// airlock box, the open state and the free seats instead of a placement. The
+// numbers come from another module, so every conversion to a whole number is
+// guarded.
+#ifndef CREW_AIRLOCKPOINT_H
+#define CREW_AIRLOCKPOINT_H
+
+#include <climits>
+#include <cmath>
+
+#include "hostapi.h"
+
+// The value truncated towards zero; NaN gives 0 and values beyond the range of
+// int give its nearest end.
+inline int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+struct AirlockPointData {
+    double box[6];  // ship frame, m: x-min, x-max, y-min, y-max, z-min, z-max
+    double open;    // 0 closed, anything else open
+    double spare;
+    double freeSeats;
+};
+
+inline AirlockPointData DecodeAirlockPoint(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
+    return AirlockPointData{{pos.x, pos.y, pos.z, dir.x, dir.y, dir.z}, rot.x, rot.y, rot.z};
+}
+
+inline VECTOR3 AirlockBoxCentre(const AirlockPointData& p) {
+    return _V((p.box[0] + p.box[1]) / 2, (p.box[2] + p.box[3]) / 2, (p.box[4] + p.box[5]) / 2);
+}
+
+// Strictly inside: a point on a face of the box is outside.
+inline bool InsideAirlockBox(const float box[6], const VECTOR3& d) {
+    return box[0] < d.x && d.x < box[1] && box[2] < d.y && d.y < box[3] && box[4] < d.z && d.z < box[5];
+}
+inline bool InsideAirlockBox(const AirlockPointData& p, const VECTOR3& d) {
+    return p.box[0] < d.x && d.x < p.box[1] && p.box[2] < d.y && d.y < p.box[3] && p.box[4] < d.z &&
+           d.z < p.box[5];
+}
+
+#endif

@@ -1,0 +1,220 @@
+// Sending a member out through the airlock channel: as an EVA figure next to
+// the ship, or across to a docked ship as a transfer vessel that the receiver
+// takes in by its name.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "AirlockChannel.h"
+#include "AirlockPoint.h"
+#include "CrewManager.h"
+#include "CrewState.h"
+#include "EvaRecord.h"
+#include "UmmuAddon.h"
+#include "hostfile.h"
+
+namespace {
+
+// Values the crew add-on's figures understand; anything else is replaced.
+struct RecordValue {
+    int min, max, fallback;
+};
+const RecordValue RECORD_VALUEA = {0, 120, 41};
+const RecordValue RECORD_EVAVALUE = {0, 4000, 100};
+const RecordValue RECORD_VALUEB = {0, 140, 60};
+
+// A turning ship flings the member off: m/s of push per rad/s of pitch and yaw.
+const double PUSH_PER_TURN_RATE = 5.0;
+
+const size_t VESSEL_NAME_MAX = 38;   // characters of an EVA or transfer vessel's name
+const int CLASH_NUMBER_MAX = 399;    // numbers tried after a clashing name
+const size_t VESSEL_NAME_SIZE = 48;  // VESSEL_NAME_MAX, a clash number and the terminator
+
+int InRangeOr(int value, const RecordValue& range) {
+    return (value < range.min || value > range.max) ? range.fallback : value;
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The elementary rotations of a figure's rotation (a, b, c), composed as
+// Rx(a) * Ry(b) * Rz(c).
+MATRIX3 RotationOf(const VECTOR3& r) {
+    double ca = std::cos(r.x), sa = std::sin(r.x);
+    double cb = std::cos(r.y), sb = std::sin(r.y);
+    double cc = std::cos(r.z), sc = std::sin(r.z);
+    MATRIX3 rx = _M(1, 0, 0, 0, ca, sa, 0, -sa, ca);
+    MATRIX3 ry = _M(cb, 0, sb, 0, 1, 0, -sb, 0, cb);
+    MATRIX3 rz = _M(cc, sc, 0, -sc, cc, 0, 0, 0, 1);
+    return mul(mul(rx, ry), rz);
+}
+
+// "prefix" and text, cut to VESSEL_NAME_MAX characters; false when text had
+// to be cut.
+bool BuildVesselName(char* out, const char* prefix, const char* text) {
+    int n = std::snprintf(out, VESSEL_NAME_MAX + 1, "%s%s", prefix, text);
+    return n >= 0 && static_cast<size_t>(n) <= VESSEL_NAME_MAX;
+}
+
+// The host keeps vessel names unique: a clash gets the first free number.
+void AvoidNameClash(char* name) {
+    if (oapiGetObjectByName(name) == nullptr) return;
+    char base[VESSEL_NAME_MAX + 1];
+    crewtext::CopyCut(base, sizeof(base), name, VESSEL_NAME_MAX);
+    for (int i = 1; i <= CLASH_NUMBER_MAX; ++i) {
+        std::snprintf(name, VESSEL_NAME_SIZE, "%s%i", base, i);
+        if (oapiGetObjectByName(name) == nullptr) return;
+    }
+}
+
+// A transfer vessel still waiting for its receiver: its record is the one
+// file every transfer shares, so a second transfer now would overwrite it.
+bool TransferUnderWay() {
+    int count = static_cast<int>(oapiGetVesselCount());
+    for (int i = 0; i < count; ++i) {
+        OBJHANDLE h = oapiGetVesselByIndex(i);
+        char name[VESSEL_NAME_SIZE];
+        oapiGetObjectName(h, name, sizeof(name));
+        if (!StartsWith(name, UMMU_TRANSFER_PREFIX)) continue;
+        VESSEL* v = oapiGetVesselInterface(h);
+        if (v != nullptr && StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) return true;
+    }
+    return false;
+}
+
+// The first open airlock point of the ship: 1 found, -2 only closed ones,
+// -1 none at all.
+int FindOpenAirlock(VESSEL* ship, AirlockPointData& found) {
+    DWORD count = ship->AttachmentCount(false);
+    if (count == 0) return -1;
+    bool seen = false;
+    for (DWORD i = 0; i < count; ++i) {
+        ATTACHMENTHANDLE point = ship->GetAttachmentHandle(false, i);
+        const char* id = ship->GetAttachmentId(point);
+        if (id == nullptr || std::strcmp(id, UMMU_AIRLOCK_ID) != 0) continue;
+        seen = true;
+        VECTOR3 pos, dir, rot;
+        ship->GetAttachmentParams(point, pos, dir, rot);
+        AirlockPointData data = DecodeAirlockPoint(pos, dir, rot);
+        if (data.open != 0) {
+            found = data;
+            return 1;
+        }
+    }
+    return seen ? -2 : -1;
+}
+
+}  // namespace
+
+OBJHANDLE AirlockChannel::DockedShip(int port) const {
+    if (ownInterface == nullptr || port < 0 || static_cast<DWORD>(port) >= ownInterface->DockCount())
+        return nullptr;
+    DOCKHANDLE dock = ownInterface->GetDockHandle(static_cast<UINT>(port));
+    return dock != nullptr ? ownInterface->GetDockStatus(dock) : nullptr;
+}
+
+int AirlockChannel::GetDockedFreeSeats(int port) const {
+    if (airlockPoint == nullptr || ownInterface == nullptr) return -1;
+    OBJHANDLE docked = DockedShip(port);
+    if (docked == nullptr) return -1;
+    VESSEL* other = oapiGetVesselInterface(docked);
+    if (other == nullptr) return -1;
+    DWORD count = other->AttachmentCount(false);
+    for (DWORD i = 0; i < count; ++i) {
+        ATTACHMENTHANDLE point = other->GetAttachmentHandle(false, i);
+        const char* id = other->GetAttachmentId(point);
+        if (id == nullptr || std::strcmp(id, UMMU_AIRLOCK_ID) != 0) continue;
+        VECTOR3 pos, dir, rot;
+        other->GetAttachmentParams(point, pos, dir, rot);
+        return TruncateToInt(DecodeAirlockPoint(pos, dir, rot).freeSeats);
+    }
+    return -1;
+}
+
+int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int evaValue, int valueB, int weight,
+                                    const char* mesh, const VECTOR3* pos, const VECTOR3* rot,
+                                    const VECTOR3* vel) {
+    valueA = InRangeOr(valueA, RECORD_VALUEA);
+    evaValue = InRangeOr(evaValue, RECORD_EVAVALUE);
+    valueB = InRangeOr(valueB, RECORD_VALUEB);
+    if (ownInterface == nullptr) return -3;
+    if (displayName == nullptr) displayName = "";
+
+    VESSELSTATUS status;
+    char vesselName[VESSEL_NAME_SIZE];
+    EvaRecord record{};
+    char recordName[VESSEL_NAME_SIZE];
+    BuildVesselName(recordName, UMMU_EVA_PREFIX, displayName);
+    crewtext::CopyCut(record.name, sizeof(record.name), recordName, EVA_RECORD_TEXT_MAX);
+    record.valueA = valueA;
+    record.valueB = valueB;
+    record.evaValue = evaValue;
+    record.weight = weight;
+
+    OBJHANDLE docked = ejectMode == 0 ? DockedShip(transferDock) : nullptr;
+    const bool transfer = docked != nullptr;
+    const char* recordFile = transfer ? UMMU_TRANSFER_RECORD_FILE : UMMU_EVA_RECORD_FILE;
+    if (transfer) {
+        VESSEL* receiver = oapiGetVesselInterface(docked);
+        if (receiver == nullptr) return -3;
+        AirlockPointData airlock;
+        int found = FindOpenAirlock(receiver, airlock);
+        if (found != 1) return found;
+        // The receiver knows its transfer vessel by the full name only.
+        if (!BuildVesselName(vesselName, UMMU_TRANSFER_PREFIX, receiver->GetName())) return -5;
+        if (TransferUnderWay()) return -5;
+
+        receiver->GetStatus(status);
+        receiver->Local2Rel(AirlockBoxCentre(airlock), status.rpos);
+        record.ejected = 0;
+    } else {
+        VECTOR3 turn;
+        ownInterface->GetAngularVel(turn);
+        double push = PUSH_PER_TURN_RATE * (std::fabs(turn.x) + std::fabs(turn.y));
+        ownInterface->GetStatus(status);
+        VECTOR3 kick = vel != nullptr ? _V(vel->x, vel->y, vel->z + push) : _V(0, 0, push);
+        VECTOR3 kickGlobal;
+        ownInterface->GlobalRot(kick, kickGlobal);
+        status.rvel = status.rvel + kickGlobal;
+        ownInterface->Local2Rel(pos != nullptr ? *pos : _V(0, 0, 0), status.rpos);
+        crewtext::CopyCut(vesselName, sizeof(vesselName), recordName, VESSEL_NAME_MAX);
+        crewtext::CopyCut(record.mesh, sizeof(record.mesh), mesh, EVA_RECORD_TEXT_MAX);
+        record.ejected = ejected;
+    }
+    status.status = 0;
+    status.fuel = 1.0;
+    status.eng_main = 0.0;
+    status.eng_hovr = 0.0;
+
+    // The new vessel (or the receiver) learns the member from this file; an
+    // old record there would give it somebody else.
+    if (!WriteEvaRecord(recordFile, record)) return -6;
+    evaRecordBuffer = record;
+
+    for (char* p = vesselName; *p != '\0'; ++p)
+        if (*p == ' ') *p = '_';
+    AvoidNameClash(vesselName);
+
+    OBJHANDLE made = oapiCreateVessel(vesselName, UMMU_CLASS_NAME, status);
+    if (made == nullptr) {
+        if (transfer) hostfile::Remove(recordFile);
+        return -4;
+    }
+    VESSEL* figure = oapiGetVesselInterface(made);
+    if (figure != nullptr && rot != nullptr) {
+        MATRIX3 asMade;
+        figure->GetRotationMatrix(asMade);
+        figure->SetRotationMatrix(mul(asMade, RotationOf(*rot)));
+    }
+    if (!transfer) return 1;
+    if (figure == nullptr) {
+        // Without its member point nobody would ever take it in.
+        oapiDeleteVessel(made);
+        hostfile::Remove(recordFile);
+        return 3;
+    }
+    figure->CreateAttachment(true, _V(valueA, valueB, weight), _V(0, 0, 0), _V(0, 0, 0), UMMU_MEMBER_ID,
+                             false);
+    return 2;
+}

@@ -1,0 +1,85 @@
+// Finding a member who comes aboard: an EVA figure standing in the airlock
+// box, or a transfer vessel that a docked ship made for this one.
+#include <cstring>
+
+#include "AirlockChannel.h"
+#include "AirlockPoint.h"
+#include "CrewManager.h"
+#include "CrewState.h"
+#include "EvaRecord.h"
+#include "UmmuAddon.h"
+#include "hostfile.h"
+
+namespace {
+
+const int OBJECT_NAME_SIZE = 95;         // bytes asked of the host for a vessel's name
+const DWORD CREW_VESSEL_POINTS_MIN = 2;  // points for parents of a crew vessel
+
+bool StartsWith(const char* text, const char* prefix) {
+    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+}  // namespace
+
+int AirlockChannel::DetectEntry() {
+    scanTimer += oapiGetSimStep();
+    if (scanTimer <= SCAN_INTERVAL) return 0;
+    scanTimer = 0.0;
+    if (airlockOpen != 1) return 0;
+    if (ownInterface == nullptr || ownHandle == nullptr) return -3;
+    // Nobody could be added: the figures and transfer vessels wait outside,
+    // and a transfer's record stays for when a seat is free again.
+    if (freeSeats < 1) return 0;
+
+    enteredVessel = nullptr;
+    int count = static_cast<int>(oapiGetVesselCount());
+    for (int i = 0; i < count; ++i) {
+        OBJHANDLE h = oapiGetVesselByIndex(i);
+        if (h == nullptr || h == ownHandle) continue;
+        VESSEL* v = oapiGetVesselInterface(h);
+        if (v == nullptr || !StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) continue;
+        DWORD points = v->AttachmentCount(true);
+        if (points < CREW_VESSEL_POINTS_MIN) continue;
+
+        char name[OBJECT_NAME_SIZE];
+        oapiGetObjectName(h, name, sizeof(name));
+        if (StartsWith(name, UMMU_TRANSFER_PREFIX)) {
+            // One addressed to another ship is that ship's business.
+            const char* ownName = ownInterface->GetName();
+            if (ownName == nullptr || std::strcmp(name + std::strlen(UMMU_TRANSFER_PREFIX), ownName) != 0)
+                continue;
+            ReadEvaRecord(UMMU_TRANSFER_RECORD_FILE, evaRecordBuffer);
+            hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
+            crewtext::CopyCut(entrantName, sizeof(entrantName), evaRecordBuffer.name, ENTRANT_NAME_SIZE - 1);
+            entrantValueA = evaRecordBuffer.valueA;
+            entrantValueB = evaRecordBuffer.valueB;
+            entrantWeight = evaRecordBuffer.weight;
+            enteredVessel = h;
+            return 2;
+        }
+
+        ATTACHMENTHANDLE member = v->GetAttachmentHandle(true, points - 1);
+        if (member == nullptr) continue;
+        const char* id = v->GetAttachmentId(member);
+        if (id == nullptr || std::strcmp(id, UMMU_MEMBER_ID) != 0) continue;
+        VECTOR3 values, dir, rot;
+        v->GetAttachmentParams(member, values, dir, rot);
+        entrantValueA = TruncateToInt(values.x);
+        entrantValueB = TruncateToInt(values.y);
+        entrantWeight = TruncateToInt(values.z);
+        crewtext::CopyCut(entrantName, sizeof(entrantName), name, ENTRANT_NAME_SIZE - 1);
+        for (char* p = entrantName; *p != '\0'; ++p)
+            if (*p == '_') *p = ' ';
+
+        VECTOR3 shipGlobal, figureGlobal, shipLocal, figureLocal;
+        oapiGetGlobalPos(ownHandle, &shipGlobal);
+        oapiGetGlobalPos(h, &figureGlobal);
+        ownInterface->Global2Local(shipGlobal, shipLocal);
+        ownInterface->Global2Local(figureGlobal, figureLocal);
+        if (InsideAirlockBox(box, figureLocal - shipLocal)) {
+            enteredVessel = h;
+            return 1;
+        }
+    }
+    return 0;
+}
