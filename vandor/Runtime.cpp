@@ -23,6 +23,20 @@ void ShowCrewMessage(const char* text, const char* action) {
     snprintf(oapiDebugString(), OAPI_DEBUGSTRING_SIZE, "%s %s %s", text, UMMU_DOWNLOAD_ADDRESS, action);
 }
 
+// Alt with a main-keyboard digit picks the crew slot of that digit; 0 is slot 0.
+bool CrewSlotOfKey(DWORD key, const char* kstate, int* slot) {
+    if (!KeyHeld(kstate, KEY_LALT) && !KeyHeld(kstate, KEY_RALT)) return false;
+    if (key >= KEY_1 && key <= KEY_9) {
+        *slot = static_cast<int>(key - KEY_1) + 1;
+        return true;
+    }
+    if (key == KEY_0) {
+        *slot = 0;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void Vandor::clbkPostStep(double simt, double simdt, double mjd) {
@@ -31,6 +45,7 @@ void Vandor::clbkPostStep(double simt, double simdt, double mjd) {
 }
 
 void Vandor::UpdateCrew() {
+    crew.ProcessStep();
     // Written again at every step, so the pilot cannot miss it for long;
     // the attach status line takes its place while attach mode is on.
     if (crewStatus == kCrewAddonMissing) {
@@ -42,6 +57,11 @@ void Vandor::UpdateCrew() {
 
 int Vandor::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
     if (!down) return 0;
+    int slot;
+    if (CrewSlotOfKey(key, kstate, &slot)) {
+        // Out on EVA, or across to the ship docked at the nose.
+        crew.EvaMember(crew.GetCrewNameBySlot(slot));
+    }
     ConsumeAttachKey(key, kstate);
     // The host still gets every key, these included.
     return 0;
