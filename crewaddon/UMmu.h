@@ -1,0 +1,49 @@
+// Stand-in for the separately installed crew add-on UMMU: the EVA figure of a
+// crew member (vessel class "UMmu"). It learns its member from the record the
+// crew manager writes right before making it, asks to come aboard through the
+// identifier of its member point, and on E walks into the nearest airlock that
+// has room. A transfer vessel ("UMmuT" and the receiver's name) is also of
+// this class; it only waits to be taken in.
+#ifndef CREWADDON_UMMU_H
+#define CREWADDON_UMMU_H
+
+#include "EvaRecord.h"
+#include "hostapi.h"
+
+// Identifier of the member point while the figure does not ask to come
+// aboard; the crew managers take in only figures whose point says "U-Mm".
+const char UMMU_WAIT_ID[] = "U-Mm-wait";
+
+class UMmu : public VESSEL2 {
+public:
+    UMmu(OBJHANDLE hVessel, int flightmodel);
+
+    void clbkSetClassCaps(FILEHANDLE cfg) override;
+    void clbkSaveState(FILEHANDLE scn) override;
+    void clbkLoadStateEx(FILEHANDLE scn, void* status) override;
+    void clbkPostStep(double simt, double simdt, double mjd) override;
+    int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
+
+private:
+    // ---- the member (UMmu.cpp)
+    void ReadMemberRecord();
+    bool ReadMemberLine(const char* line);
+    void ShowMember();
+
+    // ---- boarding (UMmuBoarding.cpp)
+    bool InsideAnyAirlock() const;
+    void AskToComeAboard();
+    void WalkToAirlock(double simdt);
+    void StopBeside(OBJHANDLE ship);
+
+    bool transfer;  // a transfer vessel: made and given its member point by the sending ship
+    int valueA, valueB, weight, evaValue;
+    char mesh[EVA_RECORD_TEXT_SIZE];
+    ATTACHMENTHANDLE memberPoint;  // last point for parents; null on a transfer vessel
+    bool asking;                   // the member point bears "U-Mm"
+    bool walking;                  // on its way to an airlock after E
+    OBJHANDLE walkTarget;          // the ship walked to last
+    bool memberLoaded;             // the scenario block named the member
+};
+
+#endif
