@@ -147,8 +147,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, AttachIdleKey, ::testing::ValuesIn(kIdleKeys),
 
 TEST_F(AttachMode, KeypadFourAndSixKeepTheOneSlot) {
     ModeOn();
-    for (DWORD key : {kNum4, kNum6, kNum6, kNum4, kNum4}) {
+    for (DWORD key : {kNum4, kNum6, kNum4, kNum6, kNum6}) {
         Press(key, {kRShift});
+        SetDebug("");
         world->Step();
         EXPECT_EQ(Debug(), "Attach::free") << "after keypad " << (key == kNum4 ? 4 : 6);
     }
