@@ -44,12 +44,32 @@ std::vector<int> EvaTest::Step() {
 int EvaTest::StepUntilEntry(Ship& ship, int n) {
     for (int i = 0; i < n; ++i) {
         world->Step();
-        for (auto& other : ships) {
-            int r = other->crew->ProcessStep();
-            if (other.get() == &ship && r > 0) return r;
-        }
+        int r = ship.crew->ProcessStep();
+        if (r > 0) return r;
     }
     return 0;
+}
+
+int EvaTest::ProcessStepTraced(Ship& ship, bool* scanned) {
+    world->TakeTrace(ship.v);
+    world->EnterCallback(ship.v);
+    int r = ship.crew->ProcessStep();
+    world->LeaveCallback();
+    world->FlushDeletions();
+    std::vector<std::string> calls = world->TakeTrace(ship.v);
+    *scanned = false;
+    for (const std::string& call : calls)
+        if (call.rfind("oapiGetVesselCount()", 0) == 0) *scanned = true;
+    return r;
+}
+
+host::Vessel* EvaTest::AskingFigure(const std::string& name, const std::string& className) {
+    host::Vessel* figure = Create(name, className, _V(500, 500, 500));
+    if (figure == nullptr) return nullptr;
+    world->Step();
+    const host::AttachRec* point = MemberPoint(figure);
+    EXPECT_TRUE(point != nullptr && point->id == "U-Mm") << name << " does not ask to come aboard";
+    return figure;
 }
 
 const host::AttachRec* EvaTest::AirlockPoint(const Ship& ship) const {

@@ -39,9 +39,15 @@ protected:
     Ship& MakeShip(const std::string& name, int seats = 4, const VECTOR3& pos = VECTOR3{0, 0, 0});
     // One host step, then every ship's crew manager; the results by ship.
     std::vector<int> Step();
-    // Steps until a ship's crew manager reports an entry, at most n steps;
-    // that result, or 0.
+    // Steps until the ship's crew manager (the only one run) reports an
+    // entry, at most n steps; that result, or 0.
     int StepUntilEntry(Ship& ship, int n = 20);
+    // The ship's crew manager step as the lander's post-step runs it; *scanned
+    // tells whether it looked at the vessels.
+    int ProcessStepTraced(Ship& ship, bool* scanned);
+    // A figure of the stand-in add-on (class as given) that has been outside
+    // every airlock and so asks to come aboard; it stands far from every ship.
+    host::Vessel* AskingFigure(const std::string& name, const std::string& className = "UMmu");
     host::Vessel* Find(const std::string& name) const { return world->Find(name); }
     // The ship's published airlock point, or null.
     const host::AttachRec* AirlockPoint(const Ship& ship) const;

@@ -1,0 +1,198 @@
+// Members coming back through the airlock: which figures a ship takes in,
+// where, how often it looks, and what it does when it has no seat.
+#include <string>
+
+#include "UmmuAddon.h"
+#include "eva_fixture.h"
+
+namespace evatest {
+namespace {
+
+const VECTOR3 ABOVE_EVA_POS = {EVA_POS.x, EVA_POS.y + 1.0, EVA_POS.z};  // inside the box
+
+class PickupTest : public EvaTest {
+protected:
+    void SetUp() override {
+        EvaTest::SetUp();
+        lander = &MakeShip("Lander", 2);
+    }
+    CrewManager& crew() { return *lander->crew; }
+    Ship* lander = nullptr;
+};
+
+TEST_F(PickupTest, AFigureInTheBoxComesAboardWithItsMember) {
+    root.Write("Config/UMmutmp.cfg",
+               RecordFileBytes(MakeRecord("UMmu_Capt-Ann Lee", "ummu/ummup", 41, 65, 100, 74)));
+    host::Vessel* figure = AskingFigure("UMmu_Capt-Ann_Lee");
+    ASSERT_NE(figure, nullptr);
+    world->SetFocus(figure);
+    MoveTo(figure, *lander, ABOVE_EVA_POS);
+
+    EXPECT_EQ(StepUntilEntry(*lander), 1);
+    EXPECT_EQ(Find("UMmu_Capt-Ann_Lee"), nullptr);
+    EXPECT_EQ(world->Focus(), lander->v);
+    ASSERT_EQ(crew().GetCrewCount(), 1);
+    EXPECT_STREQ(crew().GetCrewNameBySlot(0), "Ann Lee");
+    EXPECT_STREQ(crew().GetTypeCodeBySlot(0), "Capt");
+    EXPECT_EQ(crew().GetValueABySlot(0), 41);
+    EXPECT_EQ(crew().GetValueBBySlot(0), 65);
+    EXPECT_EQ(crew().GetWeightBySlot(0), 74);
+    EXPECT_STREQ(crew().GetLastEnteredName(), "Ann Lee");
+    EXPECT_DOUBLE_EQ(oapiGetEmptyMass(lander->h), SHIP_EMPTY_MASS + 74);
+    EXPECT_EQ(AirlockPoint(*lander)->rot.z, 1);
+}
+
+TEST_F(PickupTest, OnlyAFigureStrictlyInsideTheBoxComesAboard) {
+    struct Case {
+        const char* what;
+        VECTOR3 local;
+        bool aboard;
+    };
+    const Case cases[] = {
+        {"on the y-max face", {0, 6.0, -2}, false},    {"on the x-min face", {-1.0, 4.5, -2}, false},
+        {"on the z-max face", {0, 4.5, 0.0}, false},   {"beside the box", {1.5, 4.5, -2}, false},
+        {"just inside the top", {0, 5.999, -2}, true}, {"just inside a corner", {0.999, 3.001, -3.999}, true},
+    };
+    // A turned ship at some place, so that the box is tested in its frame.
+    world->Reposition(lander->v, _V(30, -4, 12), _M(0, 0, 1, 0, 1, 0, -1, 0, 0), _V(0, 0, 0), _V(0, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Vessel* figure = AskingFigure("UMmu_Eve");
+        ASSERT_NE(figure, nullptr);
+        MoveTo(figure, *lander, c.local);
+        EXPECT_EQ(StepUntilEntry(*lander, 10), c.aboard ? 1 : 0);
+        EXPECT_EQ(Find("UMmu_Eve") == nullptr, c.aboard);
+        EXPECT_EQ(crew().GetCrewCount(), c.aboard ? 1 : 0);
+        if (Find("UMmu_Eve") != nullptr) oapiDeleteVessel(oapiGetObjectByName("UMmu_Eve"));
+        crew().RemoveMember("Eve");
+    }
+}
+
+TEST_F(PickupTest, AClosedAirlockTakesNobodyAndItsTimerWaits) {
+    host::Vessel* figure = AskingFigure("UMmu_Eve");
+    MoveTo(figure, *lander, ABOVE_EVA_POS);
+    ASSERT_EQ(crew().SetAirlockState(0), 1);
+    double timer = crew().Channel()->scanTimer;
+    EXPECT_EQ(StepUntilEntry(*lander, 10), 0);
+    EXPECT_NE(Find("UMmu_Eve"), nullptr);
+    EXPECT_EQ(crew().Channel()->scanTimer, timer);
+    ASSERT_EQ(crew().SetAirlockState(1), 1);
+    EXPECT_EQ(StepUntilEntry(*lander, 10), 1);
+}
+
+TEST_F(PickupTest, ClassNamesAreMatchedWithTheirCase) {
+    host::Vessel* figure = AskingFigure("UMmu_Eve", "umMU");
+    ASSERT_NE(figure, nullptr);
+    ASSERT_EQ(figure->className, "umMU");
+    MoveTo(figure, *lander, ABOVE_EVA_POS);
+    EXPECT_EQ(StepUntilEntry(*lander, 10), 0);
+    EXPECT_NE(Find("UMmu_Eve"), nullptr);
+    EXPECT_EQ(crew().GetCrewCount(), 0);
+}
+
+TEST_F(PickupTest, ScansComeMoreThanAQuarterSecondApart) {
+    world->SetStepLength(0.1);
+    host::Vessel* figure = AskingFigure("UMmu_Eve");
+    crew().Channel()->scanTimer = 0.0;
+    std::vector<int> scans;
+    for (int step = 1; step <= 9; ++step) {
+        world->Step();
+        bool scanned = false;
+        ProcessStepTraced(*lander, &scanned);
+        if (scanned) scans.push_back(step);
+    }
+    EXPECT_EQ(scans, (std::vector<int>{3, 6, 9}));
+
+    // A figure that walks in is taken at the next scan, not before.
+    MoveTo(figure, *lander, ABOVE_EVA_POS);
+    bool scanned = false;
+    world->Step();
+    EXPECT_EQ(ProcessStepTraced(*lander, &scanned), 0);
+    world->Step();
+    EXPECT_EQ(ProcessStepTraced(*lander, &scanned), 0);
+    EXPECT_NE(Find("UMmu_Eve"), nullptr);
+    world->Step();
+    EXPECT_EQ(ProcessStepTraced(*lander, &scanned), 1);
+    EXPECT_EQ(Find("UMmu_Eve"), nullptr);
+}
+
+TEST_F(PickupTest, AFigureThatJustSteppedOutIsNotTakenBack) {
+    ASSERT_EQ(crew().AddMember("Ann Lee", 41, 65, 74, "Capt"), 1);
+    ASSERT_EQ(crew().EvaMember("Ann Lee"), 1);
+    host::Vessel* figure = Find("UMmu_Capt-Ann_Lee");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(StepUntilEntry(*lander, 20), 0);
+    ASSERT_EQ(Find("UMmu_Capt-Ann_Lee"), figure);
+    EXPECT_NE(MemberPoint(figure)->id, "U-Mm");
+    EXPECT_EQ(crew().GetCrewCount(), 0);
+
+    // Out of the box once, it asks to come back, and does.
+    MoveTo(figure, *lander, _V(0, 4.5, -6));
+    world->Step();
+    EXPECT_EQ(MemberPoint(figure)->id, "U-Mm");
+    MoveTo(figure, *lander, ABOVE_EVA_POS);
+    EXPECT_EQ(StepUntilEntry(*lander), 1);
+    EXPECT_STREQ(crew().GetCrewNameBySlot(0), "Ann Lee");
+    EXPECT_EQ(crew().GetWeightBySlot(0), 74);
+}
+
+// The vessel's name carries the member's type code and name.
+TEST_F(PickupTest, EntrantNamesOfEveryShape) {
+    struct Case {
+        std::string vessel;
+        const char* typeCode;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"UMmu_Capt-Ann_Lee1", "Capt", "Ann Lee1"},  // numbered after a name clash
+        {"UMmu_Bob", "", "Bob"},
+        {"UMmu_-Cyd", "", "Cyd"},
+        {"UMmu_Pilot-Dan", "Pilo", "Dan"},  // five characters of code read, four kept
+        {"UMmu_" + std::string(40, 'x'), "", "xxxxxxxxxxxxxxxxxxxxxxxxx"},
+        {"UMmu", "", ""},  // shorter than the prefix
+        {"Bob", "", ""},
+    };
+    ASSERT_EQ(crew().SetMaxSeats(10), 1);
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vessel);
+        host::Vessel* figure = AskingFigure(c.vessel);
+        ASSERT_NE(figure, nullptr);
+        MoveTo(figure, *lander, ABOVE_EVA_POS);
+        ASSERT_EQ(StepUntilEntry(*lander), 1);
+        EXPECT_EQ(Find(c.vessel), nullptr);
+        ASSERT_EQ(crew().GetCrewCount(), slot + 1);
+        EXPECT_STREQ(crew().GetTypeCodeBySlot(slot), c.typeCode);
+        EXPECT_STREQ(crew().GetCrewNameBySlot(slot), c.name);
+        EXPECT_STREQ(crew().GetLastEnteredName(), c.name);
+        ++slot;
+    }
+}
+
+// A ship without a seat would delete the figure and then refuse its member.
+TEST_F(PickupTest, AFullShipLeavesTheFigureOutside) {
+    ASSERT_EQ(crew().AddMember("Ann", 41, 65, 74), 1);
+    ASSERT_EQ(crew().AddMember("Bob", 41, 65, 80), 1);
+    host::Vessel* figure = AskingFigure("UMmu_Cyd");
+    MoveTo(figure, *lander, ABOVE_EVA_POS);
+    EXPECT_EQ(StepUntilEntry(*lander, 20), 0);
+    EXPECT_NE(Find("UMmu_Cyd"), nullptr);
+    EXPECT_EQ(crew().GetCrewCount(), 2);
+
+    ASSERT_EQ(crew().SetMaxSeats(3), 1);
+    EXPECT_EQ(StepUntilEntry(*lander), 1);
+    EXPECT_EQ(Find("UMmu_Cyd"), nullptr);
+    EXPECT_STREQ(crew().GetCrewNameBySlot(2), "Cyd");
+}
+
+TEST_F(PickupTest, NotSetUpOrWithoutInterface) {
+    CrewManager fresh;
+    EXPECT_EQ(fresh.ProcessStep(), -1);
+    AirlockChannel row = *crew().Channel();
+    row.scanTimer = 1.0;
+    row.ownInterface = nullptr;
+    EXPECT_EQ(row.DetectEntry(), -3);
+}
+
+}  // namespace
+}  // namespace evatest
