@@ -104,4 +104,23 @@ TEST_F(CrewKeys, TheMemberAppearsAtTheLandersEvaPosition) {
     ExpectVec(figure->pos, {0.0, 4.917083, -2.208242}, "EVA position");
 }
 
+TEST_F(CrewKeys, DockedTheMemberGoesAcross) {
+    host::Vessel* other = Create("Other", "Vandor", {0, 0, 50});
+    ASSERT_NE(other, nullptr);
+    std::string error;
+    ASSERT_TRUE(world->Dock(lander, 0, other, 0, &error)) << error;
+
+    EXPECT_EQ(world->PressKey(lander, kKey0, {kRAlt}), 0);
+    EXPECT_EQ(Crew().GetCrewCount(), 1);
+    EXPECT_EQ(world->Find(kAnnOnEva), nullptr) << "no EVA while docked";
+    EXPECT_NE(world->Find("UMmuTOther"), nullptr);
+
+    // the other lander's pickup scans at least every 0.25 s
+    world->Run(1.0);
+    const CrewManager& across = LanderObject(other)->Crew();
+    ASSERT_EQ(across.GetCrewCount(), 1);
+    EXPECT_STREQ(across.GetCrewNameBySlot(0), kAnn);
+    EXPECT_EQ(world->Find("UMmuTOther"), nullptr);
+}
+
 }  // namespace

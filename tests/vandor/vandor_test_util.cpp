@@ -1,6 +1,10 @@
 #include "vandor_test_util.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vandortest {
 
@@ -50,6 +54,23 @@ std::string LanderScenario(const std::vector<std::string>& blockLines) {
         "  POS 0 0 0\n";
     for (const std::string& line : blockLines) text += "  " + line + "\n";
     return text + "END\nEND_SHIPS\n";
+}
+
+HostRun RunHostScript(const std::string& root, const std::string& script) {
+    HostRun run{false, -1, ""};
+    const char* program = std::getenv("HEADLESS_HOST");
+    if (program == nullptr) return run;
+    std::string command =
+        std::string("'") + program + "' --root '" + root + "' '" + script + "' 2>'" + root + "/stderr.txt'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    run.started = true;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 }  // namespace vandortest

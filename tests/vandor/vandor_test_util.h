@@ -29,6 +29,15 @@ inline Vandor* LanderObject(host::Vessel* v) { return static_cast<Vandor*>(v->if
 // ends with these lines.
 std::string LanderScenario(const std::vector<std::string>& blockLines);
 
+// A run of the headless-host program named by HEADLESS_HOST.
+struct HostRun {
+    bool started;  // false: no program to run
+    int status;    // exit status
+    std::string out;
+};
+// Runs the program with --root and the given script path; stderr stays out.
+HostRun RunHostScript(const std::string& root, const std::string& script);
+
 // Scan codes the lander's suites press.
 const DWORD kKey1 = 2, kKey0 = 11, kKeyA = 30, kKeyE = 18;
 const DWORD kNum4 = 75, kNum6 = 77, kNum0 = 82;
