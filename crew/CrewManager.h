@@ -1,6 +1,7 @@
 // The crew on board a ship, following the conventions of the crew add-on
 // UMMU: the roster and its member records, the set-up with its add-on check,
-// the scenario lines, and the link to the ship's row of the airlock channel.
+// the scenario lines, members going out and coming back, and the link to the
+// ship's row of the airlock channel.
 // Plain records, fixed buffers and integer result codes, like the host's own
 // interface; the record owns no heap memory and lives inside its vessel.
 #ifndef CREW_CREWMANAGER_H
