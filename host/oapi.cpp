@@ -121,7 +121,8 @@ OBJHANDLE oapiCreateVessel(const char* name, const char* classname, const VESSEL
     World* w = W();
     if (w == nullptr || name == nullptr || classname == nullptr) return nullptr;
     std::string call = fmt::Call("oapiCreateVessel", name, classname);
-    // Record the request before the new vessel's own callbacks run.
+    // The new vessel's own callbacks record into its own trace; the caller's
+    // line follows once the handle is known.
     std::string error;
     Vessel* v = w->CreateFromStatus(name, classname, status, &error);
     Log(w, Res(call, fmt::Label(HandleOf(v))));
