@@ -21,8 +21,6 @@ void Log(World* w, const std::string& call) {
     if (w != nullptr && w->Recording()) w->Record(nullptr, call);
 }
 
-std::string Res(const std::string& call, const std::string& result) { return call + " -> " + result; }
-
 OBJHANDLE HandleOf(const Vessel* v) { return v ? reinterpret_cast<OBJHANDLE>(v->handle) : nullptr; }
 
 }  // namespace
@@ -32,7 +30,7 @@ OBJHANDLE HandleOf(const Vessel* v) { return v ? reinterpret_cast<OBJHANDLE>(v->
 DWORD oapiGetVesselCount() {
     World* w = W();
     DWORD n = w ? static_cast<DWORD>(w->Vessels().size()) : 0;
-    Log(w, Res("oapiGetVesselCount()", fmt::Arg(n)));
+    Log(w, fmt::Returns("oapiGetVesselCount()", fmt::Arg(n)));
     return n;
 }
 
@@ -41,21 +39,21 @@ OBJHANDLE oapiGetVesselByIndex(int index) {
     OBJHANDLE h = nullptr;
     if (w != nullptr && index >= 0 && index < static_cast<int>(w->Vessels().size()))
         h = HandleOf(w->Vessels()[index]);
-    Log(w, Res(fmt::Call("oapiGetVesselByIndex", index), fmt::Label(h)));
+    Log(w, fmt::Returns(fmt::Call("oapiGetVesselByIndex", index), fmt::Label(h)));
     return h;
 }
 
 OBJHANDLE oapiGetVesselByName(const char* name) {
     World* w = W();
     OBJHANDLE h = (w && name) ? HandleOf(w->Find(name)) : nullptr;
-    Log(w, Res(fmt::Call("oapiGetVesselByName", name), fmt::Label(h)));
+    Log(w, fmt::Returns(fmt::Call("oapiGetVesselByName", name), fmt::Label(h)));
     return h;
 }
 
 OBJHANDLE oapiGetObjectByName(const char* name) {
     World* w = W();
     OBJHANDLE h = (w && name) ? HandleOf(w->Find(name)) : nullptr;
-    Log(w, Res(fmt::Call("oapiGetObjectByName", name), fmt::Label(h)));
+    Log(w, fmt::Returns(fmt::Call("oapiGetObjectByName", name), fmt::Label(h)));
     return h;
 }
 
@@ -63,7 +61,7 @@ VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
     VESSEL* iface = (v && !w->refuseInterfaces) ? v->iface : nullptr;
-    Log(w, Res(fmt::Call("oapiGetVesselInterface", hVessel), iface ? v->name : std::string("null")));
+    Log(w, fmt::Returns(fmt::Call("oapiGetVesselInterface", hVessel), iface ? v->name : std::string("null")));
     return iface;
 }
 
@@ -76,7 +74,7 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
         std::memcpy(name, text.data(), len);
         name[len] = '\0';
     }
-    Log(w, Res(fmt::Call("oapiGetObjectName", hObj, n), fmt::Text(v ? v->name.c_str() : "")));
+    Log(w, fmt::Returns(fmt::Call("oapiGetObjectName", hObj, n), fmt::Text(v ? v->name.c_str() : "")));
 }
 
 void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
@@ -84,7 +82,7 @@ void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
     Vessel* v = w ? w->FromHandle(hObj) : nullptr;
     VECTOR3 p = v ? v->pos : _V(0, 0, 0);
     if (pos != nullptr) *pos = p;
-    Log(w, Res(fmt::Call("oapiGetGlobalPos", hObj), fmt::Vec(p)));
+    Log(w, fmt::Returns(fmt::Call("oapiGetGlobalPos", hObj), fmt::Vec(p)));
 }
 
 void oapiGetGlobalVel(OBJHANDLE hObj, VECTOR3* vel) {
@@ -92,14 +90,14 @@ void oapiGetGlobalVel(OBJHANDLE hObj, VECTOR3* vel) {
     Vessel* v = w ? w->FromHandle(hObj) : nullptr;
     VECTOR3 p = v ? v->vel : _V(0, 0, 0);
     if (vel != nullptr) *vel = p;
-    Log(w, Res(fmt::Call("oapiGetGlobalVel", hObj), fmt::Vec(p)));
+    Log(w, fmt::Returns(fmt::Call("oapiGetGlobalVel", hObj), fmt::Vec(p)));
 }
 
 double oapiGetSize(OBJHANDLE hObj) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hObj) : nullptr;
     double size = v ? v->size : 0;
-    Log(w, Res(fmt::Call("oapiGetSize", hObj), fmt::Num(size)));
+    Log(w, fmt::Returns(fmt::Call("oapiGetSize", hObj), fmt::Num(size)));
     return size;
 }
 
@@ -107,7 +105,7 @@ double oapiGetEmptyMass(OBJHANDLE hVessel) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
     double m = v ? v->emptyMass : 0;
-    Log(w, Res(fmt::Call("oapiGetEmptyMass", hVessel), fmt::Num(m)));
+    Log(w, fmt::Returns(fmt::Call("oapiGetEmptyMass", hVessel), fmt::Num(m)));
     return m;
 }
 
@@ -125,7 +123,7 @@ OBJHANDLE oapiCreateVessel(const char* name, const char* classname, const VESSEL
     // line follows once the handle is known.
     std::string error;
     Vessel* v = w->CreateFromStatus(name, classname, status, &error);
-    Log(w, Res(call, fmt::Label(HandleOf(v))));
+    Log(w, fmt::Returns(call, fmt::Label(HandleOf(v))));
     return HandleOf(v);
 }
 
@@ -133,7 +131,7 @@ bool oapiDeleteVessel(OBJHANDLE hVessel, OBJHANDLE hVesselFocus) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
     bool ok = v != nullptr;
-    Log(w, Res(fmt::Call("oapiDeleteVessel", hVessel, hVesselFocus), fmt::Arg(ok)));
+    Log(w, fmt::Returns(fmt::Call("oapiDeleteVessel", hVessel, hVesselFocus), fmt::Arg(ok)));
     if (ok) w->RequestDelete(v, w->FromHandle(hVesselFocus));
     // Outside any callback the deletion is safe at once.
     if (ok && w->CallbackVessel() == nullptr) w->FlushDeletions();
@@ -143,7 +141,7 @@ bool oapiDeleteVessel(OBJHANDLE hVessel, OBJHANDLE hVesselFocus) {
 OBJHANDLE oapiGetFocusObject() {
     World* w = W();
     OBJHANDLE h = w ? HandleOf(w->Focus()) : nullptr;
-    Log(w, Res("oapiGetFocusObject()", fmt::Label(h)));
+    Log(w, fmt::Returns("oapiGetFocusObject()", fmt::Label(h)));
     return h;
 }
 
@@ -152,7 +150,7 @@ OBJHANDLE oapiSetFocusObject(OBJHANDLE hVessel) {
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
     // Log first: the focus change runs the callbacks of both vessels.
     OBJHANDLE prev = w ? HandleOf(w->Focus()) : nullptr;
-    Log(w, Res(fmt::Call("oapiSetFocusObject", hVessel), fmt::Label(v ? prev : nullptr)));
+    Log(w, fmt::Returns(fmt::Call("oapiSetFocusObject", hVessel), fmt::Label(v ? prev : nullptr)));
     if (v == nullptr) return nullptr;
     w->SetFocus(v);
     return prev;
@@ -163,28 +161,28 @@ OBJHANDLE oapiSetFocusObject(OBJHANDLE hVessel) {
 double oapiGetSimTime() {
     World* w = W();
     double t = w ? w->SimTime() : 0;
-    Log(w, Res("oapiGetSimTime()", fmt::Num(t)));
+    Log(w, fmt::Returns("oapiGetSimTime()", fmt::Num(t)));
     return t;
 }
 
 double oapiGetSimStep() {
     World* w = W();
     double t = w ? w->LastStep() : 0;
-    Log(w, Res("oapiGetSimStep()", fmt::Num(t)));
+    Log(w, fmt::Returns("oapiGetSimStep()", fmt::Num(t)));
     return t;
 }
 
 double oapiGetSysTime() {
     World* w = W();
     double t = w ? w->SysTime() : 0;
-    Log(w, Res("oapiGetSysTime()", fmt::Num(t)));
+    Log(w, fmt::Returns("oapiGetSysTime()", fmt::Num(t)));
     return t;
 }
 
 double oapiRand() {
     World* w = W();
     double r = w ? w->Rand() : 0;
-    Log(w, Res("oapiRand()", fmt::Num(r)));
+    Log(w, fmt::Returns("oapiRand()", fmt::Num(r)));
     return r;
 }
 
@@ -194,7 +192,7 @@ MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
     World* w = W();
     if (w == nullptr || fname == nullptr) return nullptr;
     HandleEntry* e = w->MeshHandle(fname);
-    Log(w, Res(fmt::Call("oapiLoadMeshGlobal", fname), e->label));
+    Log(w, fmt::Returns(fmt::Call("oapiLoadMeshGlobal", fname), e->label));
     return reinterpret_cast<MESHHANDLE>(e);
 }
 
@@ -202,7 +200,7 @@ SURFHANDLE oapiRegisterExhaustTexture(const char* name) {
     World* w = W();
     if (w == nullptr || name == nullptr) return nullptr;
     HandleEntry* e = w->TextureHandle(name, false);
-    Log(w, Res(fmt::Call("oapiRegisterExhaustTexture", name), e->label));
+    Log(w, fmt::Returns(fmt::Call("oapiRegisterExhaustTexture", name), e->label));
     return reinterpret_cast<SURFHANDLE>(e);
 }
 
@@ -210,7 +208,7 @@ SURFHANDLE oapiRegisterParticleTexture(const char* name) {
     World* w = W();
     if (w == nullptr || name == nullptr) return nullptr;
     HandleEntry* e = w->TextureHandle(name, true);
-    Log(w, Res(fmt::Call("oapiRegisterParticleTexture", name), e->label));
+    Log(w, fmt::Returns(fmt::Call("oapiRegisterParticleTexture", name), e->label));
     return reinterpret_cast<SURFHANDLE>(e);
 }
 
@@ -226,7 +224,8 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
         s->current.push_back('\0');
         line = s->current.data();
     }
-    Log(w, Res(fmt::Call("oapiReadScenario_nextline", scn), more ? fmt::Text(line) : std::string("false")));
+    Log(w, fmt::Returns(fmt::Call("oapiReadScenario_nextline", scn),
+                        more ? fmt::Text(line) : std::string("false")));
     return more;
 }
 
@@ -263,9 +262,9 @@ BOOL TextOutA(HDC hdc, int x, int y, const char* text, int len) {
     if (text != nullptr && len > 0) n = strnlen(text, static_cast<size_t>(len));
     std::string shown(text ? text : "", n);
     host::Canvas* c = w ? w->CanvasOf(hdc) : nullptr;
-    Log(w, Res("TextOutA(" + fmt::Label(hdc) + ", " + fmt::Arg(x) + ", " + fmt::Arg(y) + ", " +
-                   fmt::Text(shown.c_str()) + ", " + fmt::Arg(len) + ")",
-               c ? "true" : "false"));
+    Log(w, fmt::Returns("TextOutA(" + fmt::Label(hdc) + ", " + fmt::Arg(x) + ", " + fmt::Arg(y) + ", " +
+                            fmt::Text(shown.c_str()) + ", " + fmt::Arg(len) + ")",
+                        c ? "true" : "false"));
     if (c == nullptr) return 0;
     c->lines.push_back(host::HudText{x, y, shown});
     return 1;

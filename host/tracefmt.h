@@ -57,6 +57,11 @@ std::string Call(const char* name, const Args&... args) {
     return out;
 }
 
+// A call with what it gave back: "Name(args) -> result".
+inline std::string Returns(const std::string& call, const std::string& result) {
+    return call + " -> " + result;
+}
+
 // A list of handles: [th0, th1].
 std::string Handles(const void* const* list, int n);
 

@@ -52,8 +52,6 @@ AttachRec* Point(const Self& s, ATTACHMENTHANDLE h) {
     return e ? s.v->Attachment(e) : nullptr;
 }
 
-std::string Res(const std::string& call, const std::string& result) { return call + " -> " + result; }
-
 void CopyName(std::vector<char>& buf, const std::string& text) {
     buf.assign(text.begin(), text.end());
     buf.push_back('\0');
@@ -82,7 +80,7 @@ VESSEL::~VESSEL() = default;
 
 OBJHANDLE VESSEL::GetHandle() const {
     Self s = Me(hVessel_);
-    TRACE(s, Res("GetHandle()", fmt::Label(hVessel_)));
+    TRACE(s, fmt::Returns("GetHandle()", fmt::Label(hVessel_)));
     return hVessel_;
 }
 
@@ -90,7 +88,7 @@ char* VESSEL::GetName() const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     CopyName(s.v->nameBuf, s.v->name);
-    TRACE(s, Res("GetName()", fmt::Text(s.v->name.c_str())));
+    TRACE(s, fmt::Returns("GetName()", fmt::Text(s.v->name.c_str())));
     return s.v->nameBuf.data();
 }
 
@@ -98,7 +96,7 @@ char* VESSEL::GetClassNameA() const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     CopyName(s.v->classBuf, s.v->className);
-    TRACE(s, Res("GetClassNameA()", fmt::Text(s.v->className.c_str())));
+    TRACE(s, fmt::Returns("GetClassNameA()", fmt::Text(s.v->className.c_str())));
     return s.v->classBuf.data();
 }
 
@@ -107,21 +105,21 @@ int VESSEL::GetFlightModel() const { return flightModel_; }
 double VESSEL::GetSize() const {
     Self s = Me(hVessel_);
     if (!s) return 0;
-    TRACE(s, Res("GetSize()", fmt::Num(s.v->size)));
+    TRACE(s, fmt::Returns("GetSize()", fmt::Num(s.v->size)));
     return s.v->size;
 }
 
 double VESSEL::GetEmptyMass() const {
     Self s = Me(hVessel_);
     if (!s) return 0;
-    TRACE(s, Res("GetEmptyMass()", fmt::Num(s.v->emptyMass)));
+    TRACE(s, fmt::Returns("GetEmptyMass()", fmt::Num(s.v->emptyMass)));
     return s.v->emptyMass;
 }
 
 double VESSEL::GetMass() const {
     Self s = Me(hVessel_);
     if (!s) return 0;
-    TRACE(s, Res("GetMass()", fmt::Num(s.v->Mass())));
+    TRACE(s, fmt::Returns("GetMass()", fmt::Num(s.v->Mass())));
     return s.v->Mass();
 }
 
@@ -165,19 +163,19 @@ void VESSEL::DefSetState(const VESSELSTATUS* status) const {
 void VESSEL::GetGlobalPos(VECTOR3& pos) const {
     Self s = Me(hVessel_);
     pos = s ? s.v->pos : _V(0, 0, 0);
-    TRACE(s, Res("GetGlobalPos()", fmt::Vec(pos)));
+    TRACE(s, fmt::Returns("GetGlobalPos()", fmt::Vec(pos)));
 }
 
 void VESSEL::GetGlobalVel(VECTOR3& vel) const {
     Self s = Me(hVessel_);
     vel = s ? s.v->vel : _V(0, 0, 0);
-    TRACE(s, Res("GetGlobalVel()", fmt::Vec(vel)));
+    TRACE(s, fmt::Returns("GetGlobalVel()", fmt::Vec(vel)));
 }
 
 void VESSEL::GetAngularVel(VECTOR3& avel) const {
     Self s = Me(hVessel_);
     avel = s ? s.v->angVel : _V(0, 0, 0);
-    TRACE(s, Res("GetAngularVel()", fmt::Vec(avel)));
+    TRACE(s, fmt::Returns("GetAngularVel()", fmt::Vec(avel)));
 }
 
 void VESSEL::SetAngularVel(const VECTOR3& avel) const {
@@ -190,7 +188,7 @@ void VESSEL::SetAngularVel(const VECTOR3& avel) const {
 void VESSEL::GetRotationMatrix(MATRIX3& R) const {
     Self s = Me(hVessel_);
     R = s ? s.v->rot : host::Identity();
-    TRACE(s, Res("GetRotationMatrix()", fmt::Mat(R)));
+    TRACE(s, fmt::Returns("GetRotationMatrix()", fmt::Mat(R)));
 }
 
 void VESSEL::SetRotationMatrix(const MATRIX3& R) const {
@@ -203,26 +201,26 @@ void VESSEL::SetRotationMatrix(const MATRIX3& R) const {
 void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
     Self s = Me(hVessel_);
     rglob = s ? mul(s.v->rot, rloc) : rloc;
-    TRACE(s, Res(fmt::Call("GlobalRot", rloc), fmt::Vec(rglob)));
+    TRACE(s, fmt::Returns(fmt::Call("GlobalRot", rloc), fmt::Vec(rglob)));
 }
 
 void VESSEL::Local2Global(const VECTOR3& local, VECTOR3& global) const {
     Self s = Me(hVessel_);
     global = s ? mul(s.v->rot, local) + s.v->pos : local;
-    TRACE(s, Res(fmt::Call("Local2Global", local), fmt::Vec(global)));
+    TRACE(s, fmt::Returns(fmt::Call("Local2Global", local), fmt::Vec(global)));
 }
 
 void VESSEL::Global2Local(const VECTOR3& global, VECTOR3& local) const {
     Self s = Me(hVessel_);
     local = s ? tmul(s.v->rot, global - s.v->pos) : global;
-    TRACE(s, Res(fmt::Call("Global2Local", global), fmt::Vec(local)));
+    TRACE(s, fmt::Returns(fmt::Call("Global2Local", global), fmt::Vec(local)));
 }
 
 void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
     // The host has no reference body: positions relative to it are global.
     Self s = Me(hVessel_);
     rel = s ? mul(s.v->rot, local) + s.v->pos : local;
-    TRACE(s, Res(fmt::Call("Local2Rel", local), fmt::Vec(rel)));
+    TRACE(s, fmt::Returns(fmt::Call("Local2Rel", local), fmt::Vec(rel)));
 }
 
 // ---- hull definition
@@ -301,7 +299,7 @@ bool VESSEL::SetGravityGradientDamping(double damp) const {
     // Damping needs a flight model that has it; the host accepts every value
     // that is not negative.
     bool ok = damp >= 0;
-    TRACE(s, Res(fmt::Call("SetGravityGradientDamping", damp), fmt::Arg(ok)));
+    TRACE(s, fmt::Returns(fmt::Call("SetGravityGradientDamping", damp), fmt::Arg(ok)));
     if (ok) s.v->gravityGradientDamping = damp;
     return ok;
 }
@@ -324,7 +322,7 @@ UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
     if (ofs) m.offset = *ofs;
     s.v->meshes.push_back(m);
     UINT idx = static_cast<UINT>(s.v->meshes.size() - 1);
-    TRACE(s, Res(fmt::Call("AddMesh", hMesh, ofs), fmt::Arg(idx)));
+    TRACE(s, fmt::Returns(fmt::Call("AddMesh", hMesh, ofs), fmt::Arg(idx)));
     return idx;
 }
 
@@ -336,7 +334,7 @@ UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
     if (ofs) m.offset = *ofs;
     s.v->meshes.push_back(m);
     UINT idx = static_cast<UINT>(s.v->meshes.size() - 1);
-    TRACE(s, Res(fmt::Call("AddMesh", meshname, ofs), fmt::Arg(idx)));
+    TRACE(s, fmt::Returns(fmt::Call("AddMesh", meshname, ofs), fmt::Arg(idx)));
     return idx;
 }
 
@@ -345,7 +343,7 @@ bool VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
     if (!s) return false;
     bool ok = idx < s.v->meshes.size();
     if (ok) s.v->meshes[idx].visibility = mode;
-    TRACE(s, Res(fmt::Call("SetMeshVisibilityMode", idx, mode), fmt::Arg(ok)));
+    TRACE(s, fmt::Returns(fmt::Call("SetMeshVisibilityMode", idx, mode), fmt::Arg(ok)));
     return ok;
 }
 
@@ -367,7 +365,7 @@ DOCKHANDLE VESSEL::CreateDock(const VECTOR3& pos, const VECTOR3& dir, const VECT
     d.dir = dir;
     d.rot = rot;
     s.v->docks.push_back(d);
-    TRACE(s, Res(fmt::Call("CreateDock", pos, dir, rot), d.handle->label));
+    TRACE(s, fmt::Returns(fmt::Call("CreateDock", pos, dir, rot), d.handle->label));
     return As<DOCKHANDLE>(d.handle);
 }
 
@@ -391,7 +389,7 @@ UINT VESSEL::DockCount() const {
     Self s = Me(hVessel_);
     if (!s) return 0;
     UINT n = static_cast<UINT>(s.v->docks.size());
-    TRACE(s, Res("DockCount()", fmt::Arg(n)));
+    TRACE(s, fmt::Returns("DockCount()", fmt::Arg(n)));
     return n;
 }
 
@@ -399,7 +397,7 @@ DOCKHANDLE VESSEL::GetDockHandle(UINT n) const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     HandleEntry* h = n < s.v->docks.size() ? s.v->docks[n].handle : nullptr;
-    TRACE(s, Res(fmt::Call("GetDockHandle", n), fmt::Label(h)));
+    TRACE(s, fmt::Returns(fmt::Call("GetDockHandle", n), fmt::Label(h)));
     return As<DOCKHANDLE>(h);
 }
 
@@ -409,7 +407,7 @@ OBJHANDLE VESSEL::GetDockStatus(DOCKHANDLE hDock) const {
     int i = s.v->DockIndex(s.w->CheckHandle(hDock, HandleKind::Dock));
     Vessel* mate = i >= 0 ? s.v->docks[i].mate : nullptr;
     HandleEntry* h = mate ? mate->handle : nullptr;
-    TRACE(s, Res(fmt::Call("GetDockStatus", hDock), fmt::Label(h)));
+    TRACE(s, fmt::Returns(fmt::Call("GetDockStatus", hDock), fmt::Label(h)));
     return As<OBJHANDLE>(h);
 }
 
@@ -424,7 +422,7 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
     p.mass = mass < 0 ? p.maxMass : std::min(mass, p.maxMass);
     p.efficiency = efficiency;
     s.v->propellants.push_back(p);
-    TRACE(s, Res(fmt::Call("CreatePropellantResource", maxmass, mass, efficiency), p.handle->label));
+    TRACE(s, fmt::Returns(fmt::Call("CreatePropellantResource", maxmass, mass, efficiency), p.handle->label));
     return As<PROPELLANT_HANDLE>(p.handle);
 }
 
@@ -442,7 +440,7 @@ double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
     if (!s) return 0;
     host::PropellantRec* p = s.v->Propellant(s.w->CheckHandle(ph, HandleKind::Propellant));
     double m = p ? p->mass : 0;
-    TRACE(s, Res(fmt::Call("GetPropellantMass", ph), fmt::Num(m)));
+    TRACE(s, fmt::Returns(fmt::Call("GetPropellantMass", ph), fmt::Num(m)));
     return m;
 }
 
@@ -462,7 +460,8 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
     t.ispRef = isp_ref;
     t.pRef = p_ref;
     s.v->thrusters.push_back(t);
-    TRACE(s, Res(fmt::Call("CreateThruster", pos, dir, maxth0, hp, isp0, isp_ref, p_ref), t.handle->label));
+    TRACE(s, fmt::Returns(fmt::Call("CreateThruster", pos, dir, maxth0, hp, isp0, isp_ref, p_ref),
+                          t.handle->label));
     return As<THRUSTER_HANDLE>(t.handle);
 }
 
@@ -490,9 +489,10 @@ THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP
         if (e && s.v->Thruster(e)) g.members.push_back(e);
     }
     s.v->groups.push_back(g);
-    TRACE(s, Res("CreateThrusterGroup(" + fmt::Handles(reinterpret_cast<const void* const*>(th), nth) + ", " +
-                     fmt::Arg(nth) + ", " + fmt::Arg(thgt) + ")",
-                 g.handle->label));
+    TRACE(s,
+          fmt::Returns("CreateThrusterGroup(" + fmt::Handles(reinterpret_cast<const void* const*>(th), nth) +
+                           ", " + fmt::Arg(nth) + ", " + fmt::Arg(thgt) + ")",
+                       g.handle->label));
     return As<THGROUP_HANDLE>(g.handle);
 }
 
@@ -517,7 +517,7 @@ double VESSEL::GetThrusterGroupLevel(THGROUP_TYPE thgt) const {
             }
     }
     level = n > 0 ? level / n : 0;
-    TRACE(s, Res(fmt::Call("GetThrusterGroupLevel", thgt), fmt::Num(level)));
+    TRACE(s, fmt::Returns(fmt::Call("GetThrusterGroupLevel", thgt), fmt::Num(level)));
     return level;
 }
 
@@ -535,7 +535,7 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHA
     }
     s.v->exhausts.push_back(x);
     UINT idx = static_cast<UINT>(s.v->exhausts.size() - 1);
-    TRACE(s, Res(fmt::Call("AddExhaust", th, lscale, wscale, tex), fmt::Arg(idx)));
+    TRACE(s, fmt::Returns(fmt::Call("AddExhaust", th, lscale, wscale, tex), fmt::Arg(idx)));
     return idx;
 }
 
@@ -553,7 +553,7 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const 
     x.texture = s.w->CheckHandle(tex, HandleKind::Surface);
     s.v->exhausts.push_back(x);
     UINT idx = static_cast<UINT>(s.v->exhausts.size() - 1);
-    TRACE(s, Res(fmt::Call("AddExhaust", th, lscale, wscale, pos, dir, tex), fmt::Arg(idx)));
+    TRACE(s, fmt::Returns(fmt::Call("AddExhaust", th, lscale, wscale, pos, dir, tex), fmt::Arg(idx)));
     return idx;
 }
 
@@ -588,7 +588,7 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
         p.spec = *pss;
     }
     s.v->streams.push_back(p);
-    TRACE(s, Res(fmt::Call("AddExhaustStream", th, pos, pss), p.handle->label));
+    TRACE(s, fmt::Returns(fmt::Call("AddExhaustStream", th, pos, pss), p.handle->label));
     return As<PSTREAM_HANDLE>(p.handle);
 }
 
@@ -607,7 +607,8 @@ ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, con
     a.id = id ? id : "";
     a.loose = loose;
     s.v->attachments.push_back(a);
-    TRACE(s, Res(fmt::Call("CreateAttachment", toparent, pos, dir, rot, id, loose), a.handle->label));
+    TRACE(s,
+          fmt::Returns(fmt::Call("CreateAttachment", toparent, pos, dir, rot, id, loose), a.handle->label));
     return As<ATTACHMENTHANDLE>(a.handle);
 }
 
@@ -616,7 +617,7 @@ bool VESSEL::DelAttachment(ATTACHMENTHANDLE attachment) const {
     if (!s) return false;
     AttachRec* a = Point(s, attachment);
     bool ok = a != nullptr;
-    TRACE(s, Res(fmt::Call("DelAttachment", attachment), fmt::Arg(ok)));
+    TRACE(s, fmt::Returns(fmt::Call("DelAttachment", attachment), fmt::Arg(ok)));
     if (!ok) return false;
     // Whatever hangs there, or whatever this point hangs on, lets go first.
     if (a->other != nullptr) {
@@ -653,15 +654,15 @@ void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECT
     pos = a ? a->pos : _V(0, 0, 0);
     dir = a ? a->dir : _V(0, 0, 0);
     rot = a ? a->rot : _V(0, 0, 0);
-    TRACE(s, Res(fmt::Call("GetAttachmentParams", attachment),
-                 fmt::Vec(pos) + ", " + fmt::Vec(dir) + ", " + fmt::Vec(rot)));
+    TRACE(s, fmt::Returns(fmt::Call("GetAttachmentParams", attachment),
+                          fmt::Vec(pos) + ", " + fmt::Vec(dir) + ", " + fmt::Vec(rot)));
 }
 
 const char* VESSEL::GetAttachmentId(ATTACHMENTHANDLE attachment) const {
     Self s = Me(hVessel_);
     AttachRec* a = Point(s, attachment);
     const char* id = a ? a->id.c_str() : nullptr;
-    TRACE(s, Res(fmt::Call("GetAttachmentId", attachment), fmt::Text(id)));
+    TRACE(s, fmt::Returns(fmt::Call("GetAttachmentId", attachment), fmt::Text(id)));
     return id;
 }
 
@@ -669,7 +670,7 @@ OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     Self s = Me(hVessel_);
     AttachRec* a = Point(s, attachment);
     HandleEntry* h = (a && a->other) ? a->other->handle : nullptr;
-    TRACE(s, Res(fmt::Call("GetAttachmentStatus", attachment), fmt::Label(h)));
+    TRACE(s, fmt::Returns(fmt::Call("GetAttachmentStatus", attachment), fmt::Label(h)));
     return As<OBJHANDLE>(h);
 }
 
@@ -677,7 +678,7 @@ DWORD VESSEL::AttachmentCount(bool toparent) const {
     Self s = Me(hVessel_);
     if (!s) return 0;
     DWORD n = static_cast<DWORD>(s.v->AttachmentCountOfKind(toparent));
-    TRACE(s, Res(fmt::Call("AttachmentCount", toparent), fmt::Arg(n)));
+    TRACE(s, fmt::Returns(fmt::Call("AttachmentCount", toparent), fmt::Arg(n)));
     return n;
 }
 
@@ -686,7 +687,7 @@ ATTACHMENTHANDLE VESSEL::GetAttachmentHandle(bool toparent, DWORD i) const {
     if (!s) return nullptr;
     AttachRec* a = s.v->AttachmentOfKind(toparent, i);
     HandleEntry* h = a ? a->handle : nullptr;
-    TRACE(s, Res(fmt::Call("GetAttachmentHandle", toparent, i), fmt::Label(h)));
+    TRACE(s, fmt::Returns(fmt::Call("GetAttachmentHandle", toparent, i), fmt::Label(h)));
     return As<ATTACHMENTHANDLE>(h);
 }
 
@@ -699,7 +700,7 @@ bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment,
     AttachRec* cp = nullptr;
     if (c != nullptr) cp = c->Attachment(s.w->CheckHandle(child_attachment, HandleKind::Attachment));
     bool ok = s.w->Attach(s.v, pp, c, cp);
-    TRACE(s, Res(fmt::Call("AttachChild", child, attachment, child_attachment), fmt::Arg(ok)));
+    TRACE(s, fmt::Returns(fmt::Call("AttachChild", child, attachment, child_attachment), fmt::Arg(ok)));
     return ok;
 }
 
@@ -707,7 +708,7 @@ bool VESSEL::DetachChild(ATTACHMENTHANDLE attachment, double vel) const {
     Self s = Me(hVessel_);
     if (!s) return false;
     bool ok = s.w->Detach(s.v, Point(s, attachment), vel);
-    TRACE(s, Res(fmt::Call("DetachChild", attachment, vel), fmt::Arg(ok)));
+    TRACE(s, fmt::Returns(fmt::Call("DetachChild", attachment, vel), fmt::Arg(ok)));
     return ok;
 }
 
