@@ -7,7 +7,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
+#include "UmmuAddon.h"
 #include "hostapi.h"
 
 // The value truncated towards zero; NaN gives 0 and values beyond the range of
@@ -34,13 +36,29 @@ inline VECTOR3 AirlockBoxCentre(const AirlockPointData& p) {
     return _V((p.box[0] + p.box[1]) / 2, (p.box[2] + p.box[3]) / 2, (p.box[4] + p.box[5]) / 2);
 }
 
-// Strictly inside: a point on a face of the box is outside.
-inline bool InsideAirlockBox(const float box[6], const VECTOR3& d) {
+// Strictly inside: a point on a face of the box is outside. The box is the
+// channel's own (floats) or one read from another ship's point (doubles).
+template <typename Bound>
+bool InsideAirlockBox(const Bound box[6], const VECTOR3& d) {
     return box[0] < d.x && d.x < box[1] && box[2] < d.y && d.y < box[3] && box[4] < d.z && d.z < box[5];
 }
 inline bool InsideAirlockBox(const AirlockPointData& p, const VECTOR3& d) {
-    return p.box[0] < d.x && d.x < p.box[1] && p.box[2] < d.y && d.y < p.box[3] && p.box[4] < d.z &&
-           d.z < p.box[5];
+    return InsideAirlockBox(p.box, d);
+}
+
+// Calls fn with every airlock point ("UMmu") of the ship, in point order,
+// until fn returns false.
+template <typename Fn>
+void ForEachAirlockPoint(VESSEL* ship, Fn fn) {
+    DWORD count = ship->AttachmentCount(false);
+    for (DWORD i = 0; i < count; ++i) {
+        ATTACHMENTHANDLE point = ship->GetAttachmentHandle(false, i);
+        const char* id = ship->GetAttachmentId(point);
+        if (id == nullptr || std::strcmp(id, UMMU_AIRLOCK_ID) != 0) continue;
+        VECTOR3 pos, dir, rot;
+        ship->GetAttachmentParams(point, pos, dir, rot);
+        if (!fn(DecodeAirlockPoint(pos, dir, rot))) return;
+    }
 }
 
 #endif

@@ -192,6 +192,8 @@ void CopyCut(char* dst, size_t dstSize, const char* src, size_t max);
 bool SameIgnoringCase(const char* a, const char* b);
 // Length of text, or max + 1 when it is longer than max.
 size_t LengthUpTo(const char* text, size_t max);
+// True when text (null counts as no text) begins with prefix; case counts.
+bool StartsWith(const char* text, const char* prefix);
 }  // namespace crewtext
 
 #endif

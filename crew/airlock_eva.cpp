@@ -3,7 +3,6 @@
 // takes in by its name.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "AirlockChannel.h"
 #include "AirlockPoint.h"
@@ -32,10 +31,6 @@ const size_t VESSEL_NAME_SIZE = 48;  // VESSEL_NAME_MAX, a clash number and the 
 
 int InRangeOr(int value, const RecordValue& range) {
     return (value < range.min || value > range.max) ? range.fallback : value;
-}
-
-bool StartsWith(const char* text, const char* prefix) {
-    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 // The elementary rotations of a figure's rotation (a, b, c), composed as
@@ -76,9 +71,9 @@ bool TransferUnderWay() {
         OBJHANDLE h = oapiGetVesselByIndex(i);
         char name[VESSEL_NAME_SIZE];
         oapiGetObjectName(h, name, sizeof(name));
-        if (!StartsWith(name, UMMU_TRANSFER_PREFIX)) continue;
+        if (!crewtext::StartsWith(name, UMMU_TRANSFER_PREFIX)) continue;
         VESSEL* v = oapiGetVesselInterface(h);
-        if (v != nullptr && StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) return true;
+        if (v != nullptr && crewtext::StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) return true;
     }
     return false;
 }
@@ -86,23 +81,17 @@ bool TransferUnderWay() {
 // The first open airlock point of the ship: 1 found, -2 only closed ones,
 // -1 none at all.
 int FindOpenAirlock(VESSEL* ship, AirlockPointData& found) {
-    DWORD count = ship->AttachmentCount(false);
-    if (count == 0) return -1;
-    bool seen = false;
-    for (DWORD i = 0; i < count; ++i) {
-        ATTACHMENTHANDLE point = ship->GetAttachmentHandle(false, i);
-        const char* id = ship->GetAttachmentId(point);
-        if (id == nullptr || std::strcmp(id, UMMU_AIRLOCK_ID) != 0) continue;
-        seen = true;
-        VECTOR3 pos, dir, rot;
-        ship->GetAttachmentParams(point, pos, dir, rot);
-        AirlockPointData data = DecodeAirlockPoint(pos, dir, rot);
-        if (data.open != 0) {
-            found = data;
-            return 1;
+    int result = -1;
+    ForEachAirlockPoint(ship, [&](const AirlockPointData& point) {
+        if (point.open == 0) {
+            result = -2;
+            return true;
         }
-    }
-    return seen ? -2 : -1;
+        found = point;
+        result = 1;
+        return false;
+    });
+    return result;
 }
 
 }  // namespace
@@ -120,16 +109,13 @@ int AirlockChannel::GetDockedFreeSeats(int port) const {
     if (docked == nullptr) return -1;
     VESSEL* other = oapiGetVesselInterface(docked);
     if (other == nullptr) return -1;
-    DWORD count = other->AttachmentCount(false);
-    for (DWORD i = 0; i < count; ++i) {
-        ATTACHMENTHANDLE point = other->GetAttachmentHandle(false, i);
-        const char* id = other->GetAttachmentId(point);
-        if (id == nullptr || std::strcmp(id, UMMU_AIRLOCK_ID) != 0) continue;
-        VECTOR3 pos, dir, rot;
-        other->GetAttachmentParams(point, pos, dir, rot);
-        return TruncateToInt(DecodeAirlockPoint(pos, dir, rot).freeSeats);
-    }
-    return -1;
+    // The first airlock point tells, open or not.
+    int seats = -1;
+    ForEachAirlockPoint(other, [&](const AirlockPointData& point) {
+        seats = TruncateToInt(point.freeSeats);
+        return false;
+    });
+    return seats;
 }
 
 int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int evaValue, int valueB, int weight,

@@ -15,10 +15,6 @@ namespace {
 const int OBJECT_NAME_SIZE = 95;         // bytes asked of the host for a vessel's name
 const DWORD CREW_VESSEL_POINTS_MIN = 2;  // points for parents of a crew vessel
 
-bool StartsWith(const char* text, const char* prefix) {
-    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 }  // namespace
 
 int AirlockChannel::DetectEntry() {
@@ -37,13 +33,13 @@ int AirlockChannel::DetectEntry() {
         OBJHANDLE h = oapiGetVesselByIndex(i);
         if (h == nullptr || h == ownHandle) continue;
         VESSEL* v = oapiGetVesselInterface(h);
-        if (v == nullptr || !StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) continue;
+        if (v == nullptr || !crewtext::StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) continue;
         DWORD points = v->AttachmentCount(true);
         if (points < CREW_VESSEL_POINTS_MIN) continue;
 
         char name[OBJECT_NAME_SIZE];
         oapiGetObjectName(h, name, sizeof(name));
-        if (StartsWith(name, UMMU_TRANSFER_PREFIX)) {
+        if (crewtext::StartsWith(name, UMMU_TRANSFER_PREFIX)) {
             // One addressed to another ship is that ship's business.
             const char* ownName = ownInterface->GetName();
             if (ownName == nullptr || std::strcmp(name + std::strlen(UMMU_TRANSFER_PREFIX), ownName) != 0)

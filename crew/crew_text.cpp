@@ -1,5 +1,7 @@
 // Bounded text handling: every text the crew manager copies comes from a
 // caller, a scenario or a file name and may be of any length.
+#include <cstring>
+
 #include "CrewManager.h"
 
 namespace crewtext {
@@ -33,6 +35,10 @@ bool SameIgnoringCase(const char* a, const char* b) {
         if (ca != cb) return false;
         if (ca == 0) return true;
     }
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 size_t LengthUpTo(const char* text, size_t max) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "AirlockPoint.h"
+#include "CrewManager.h"
 #include "UmmuAddon.h"
 
 // ==============================================================
@@ -54,10 +55,6 @@ const char KEY_WALKING[] = "WALKING";    // 1: on its way to an airlock
 
 bool InRange(int value, const Range& r) { return value >= r.min && value <= r.max; }
 
-bool StartsWith(const char* text, const char* prefix) {
-    return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 // The text after a line's key and its blanks, or null when the line has
 // another key.
 const char* ValueOf(const char* line, const char* key) {
@@ -85,7 +82,7 @@ bool ReadNumbers(const char* text, int* out, int n) {
 // The record belongs to this figure when its name, with underscores for
 // spaces, begins the figure's name (which may carry a number after a clash).
 bool RecordIsFor(const EvaRecord& record, const char* vesselName) {
-    if (vesselName == nullptr || !StartsWith(record.name, UMMU_EVA_PREFIX)) return false;
+    if (vesselName == nullptr || !crewtext::StartsWith(record.name, UMMU_EVA_PREFIX)) return false;
     size_t i = 0;
     for (; record.name[i] != '\0'; ++i) {
         char c = record.name[i] == ' ' ? '_' : record.name[i];
@@ -141,7 +138,7 @@ void UMmu::ReadMemberRecord() {
 }
 
 void UMmu::clbkSetClassCaps(FILEHANDLE cfg) {
-    transfer = StartsWith(GetName(), UMMU_TRANSFER_PREFIX);
+    transfer = crewtext::StartsWith(GetName(), UMMU_TRANSFER_PREFIX);
     if (!transfer) ReadMemberRecord();
 
     SetSize(FIGURE_SIZE);

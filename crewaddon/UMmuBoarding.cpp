@@ -2,7 +2,6 @@
 // crew managers publish, asks to come aboard once it has been outside every
 // airlock box (or after E), and on E walks into the nearest airlock with room.
 #include <cmath>
-#include <cstring>
 
 #include "AirlockPoint.h"
 #include "UMmu.h"
@@ -28,15 +27,11 @@ void ForEachAirlock(OBJHANDLE self, Fn fn) {
         if (ship == nullptr || ship == self) continue;
         VESSEL* v = oapiGetVesselInterface(ship);
         if (v == nullptr) continue;
-        DWORD points = v->AttachmentCount(false);
-        for (DWORD k = 0; k < points; ++k) {
-            ATTACHMENTHANDLE point = v->GetAttachmentHandle(false, k);
-            const char* id = v->GetAttachmentId(point);
-            if (id == nullptr || std::strcmp(id, UMMU_AIRLOCK_ID) != 0) continue;
-            VECTOR3 pos, dir, rot;
-            v->GetAttachmentParams(point, pos, dir, rot);
-            if (!fn(Airlock{ship, v, DecodeAirlockPoint(pos, dir, rot)})) return;
-        }
+        bool more = true;
+        ForEachAirlockPoint(v, [&](const AirlockPointData& point) {
+            return more = fn(Airlock{ship, v, point});
+        });
+        if (!more) return;
     }
 }
 
