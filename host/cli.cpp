@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "mathutil.h"
+#include "text.h"
 
 namespace fs = std::filesystem;
 
@@ -19,25 +20,9 @@ namespace host {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> out;
-    std::string w;
-    while (in >> w) out.push_back(w);
-    return out;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool Number(const std::string& word, double* out) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    *out = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && std::isfinite(*out);
-}
+using text::Number;
+using text::Upper;
+using text::Words;
 
 bool Count(const std::string& word, long* out, long max) {
     if (word.empty() || word.size() > 18) return false;
@@ -115,8 +100,7 @@ bool ParseGroup(const std::string& word, THGROUP_TYPE* out) {
         *out = static_cast<THGROUP_TYPE>(n);
         return true;
     }
-    std::string lower = word;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string lower = text::Lower(word);
     for (int i = 0; i < THGROUP_TYPE_COUNT; ++i)
         if (lower == names[i]) {
             *out = static_cast<THGROUP_TYPE>(i);

@@ -1,7 +1,6 @@
 // Scenario files in the simulator's block format, the host's standard vessel
 // lines, and the scenario handles through which vessels read and write them.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,58 +9,19 @@
 #include "hostfile.h"
 #include "mathutil.h"
 #include "standard_lines.h"
+#include "text.h"
 #include "tracefmt.h"
 
 namespace host {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-std::string TrimLeft(const std::string& s) {
-    size_t b = 0;
-    while (b < s.size() && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    return s.substr(b);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool Same(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// Whitespace-separated words.
-std::vector<std::string> Words(const std::string& s) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-        size_t b = i;
-        while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-        if (i > b) out.push_back(s.substr(b, i - b));
-    }
-    return out;
-}
-
-bool Number(const std::string& word, double* out) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    *out = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && std::isfinite(*out);
-}
+using text::Lower;
+using text::Number;
+using text::Same;
+using text::Trim;
+using text::TrimLeft;
+using text::Words;
 
 bool Integer(const std::string& word, int* out) {
     if (word.empty() || word.size() > 9) return false;

@@ -234,6 +234,7 @@ void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
     }
 
 DEFINE_SETTER(SetSize, double, size)
+DEFINE_SETTER(SetEmptyMass, double, emptyMass)
 DEFINE_SETTER(SetPMI, const VECTOR3&, pmi)
 DEFINE_SETTER(SetCrossSections, const VECTOR3&, crossSections)
 DEFINE_SETTER(SetRotDrag, const VECTOR3&, rotDrag)
@@ -250,13 +251,6 @@ DEFINE_SETTER(SetYawMomentScale, double, yawMomentScale)
 DEFINE_SETTER(SetCOG_elev, double, cogElev)
 
 #undef DEFINE_SETTER
-
-void VESSEL::SetEmptyMass(double m) const {
-    Self s = Me(hVessel_);
-    if (!s) return;
-    TRACE(s, fmt::Call("SetEmptyMass", m));
-    s.v->emptyMass = m;
-}
 
 void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
     Self s = Me(hVessel_);

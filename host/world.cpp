@@ -9,6 +9,7 @@
 
 #include "hostfile.h"
 #include "mathutil.h"
+#include "text.h"
 #include "tracefmt.h"
 
 namespace host {
@@ -19,13 +20,6 @@ World* g_current = nullptr;
 
 // Traces of long runs would otherwise grow without end.
 const size_t kTraceLimit = 200000;
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
 // Names that end up in file paths: letters, digits and a few marks only, so
 // that no class or module name can leave the folder it is looked up in.
@@ -44,25 +38,6 @@ bool ValidVesselName(const std::string& s) {
     for (char c : s) {
         if (std::isspace(static_cast<unsigned char>(c)) || c == ':' || c == ',' || c == '\0') return false;
     }
-    return true;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-bool ParseDoubles(const std::string& text, double* out, int n) {
-    const char* p = text.c_str();
-    for (int i = 0; i < n; ++i) {
-        char* end = nullptr;
-        out[i] = std::strtod(p, &end);
-        if (end == p || !std::isfinite(out[i])) return false;
-        p = end;
-    }
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
     return true;
 }
 
@@ -186,7 +161,7 @@ int World::NextSerial(Vessel* v, HandleKind kind) {
 }
 
 HandleEntry* World::MeshHandle(const std::string& name) {
-    std::string key = Lower(name);
+    std::string key = text::Lower(name);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
     HandleEntry* e = NewHandle(HandleKind::Mesh, 0, "ms" + std::to_string(meshes_.size()));
@@ -196,7 +171,7 @@ HandleEntry* World::MeshHandle(const std::string& name) {
 }
 
 HandleEntry* World::TextureHandle(const std::string& name, bool particle) {
-    std::string key = (particle ? "p:" : "x:") + Lower(name);
+    std::string key = (particle ? "p:" : "x:") + text::Lower(name);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     HandleEntry* e = NewHandle(HandleKind::Surface, 0, "tx" + std::to_string(textures_.size()));
@@ -242,7 +217,7 @@ std::vector<std::string> World::TakeTrace(Vessel* v) {
 
 Vessel* World::Find(const std::string& name) const {
     for (Vessel* v : vessels_)
-        if (SameName(v->name, name)) return v;
+        if (text::Same(v->name, name)) return v;
     return nullptr;
 }
 
@@ -279,11 +254,11 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
         std::string line(buf);
         size_t semi = line.find(';');
         if (semi != std::string::npos) line.erase(semi);
-        line = Trim(line);
+        line = text::Trim(line);
         if (line.empty()) continue;
         std::string where = "Config/Vessels/" + className + ".cfg:" + std::to_string(lineNo) + ": ";
         if (block != nullptr) {
-            if (SameName(line, block)) {
+            if (text::Same(line, block)) {
                 block = nullptr;
                 continue;
             }
@@ -306,24 +281,24 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
                 break;
             }
             VesselClass::Point point{kind == 'P', _V(v[0], v[1], v[2]), _V(v[3], v[4], v[5]),
-                                     _V(v[6], v[7], v[8]), Trim(p)};
+                                     _V(v[6], v[7], v[8]), text::Trim(p)};
             (attach ? cls.points : cls.docks).push_back(point);
             continue;
         }
-        if (SameName(line, "BEGIN_ATTACHMENT") || SameName(line, "BEGIN_DOCKLIST")) {
-            block = SameName(line, "BEGIN_ATTACHMENT") ? "END_ATTACHMENT" : "END_DOCKLIST";
+        if (text::Same(line, "BEGIN_ATTACHMENT") || text::Same(line, "BEGIN_DOCKLIST")) {
+            block = text::Same(line, "BEGIN_ATTACHMENT") ? "END_ATTACHMENT" : "END_DOCKLIST";
             continue;
         }
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        std::string key = Lower(Trim(line.substr(0, eq)));
-        std::string value = Trim(line.substr(eq + 1));
+        std::string key = text::Lower(text::Trim(line.substr(0, eq)));
+        std::string value = text::Trim(line.substr(eq + 1));
         if (key == "module") {
             if (!SafeFileName(value)) problem = where + "bad module name '" + value + "'";
             cls.module = value;
         } else if (key == "size" || key == "mass" || key == "emptymass") {
             double d;
-            if (!ParseDoubles(value, &d, 1)) {
+            if (!text::Number(value, &d)) {
                 problem = where + "bad number for " + key;
             } else if (key == "size") {
                 cls.hasSize = true;
@@ -626,13 +601,13 @@ std::vector<HudText> World::PaintHud(Vessel* v, int mode) {
 
 const Module* World::FindModule(const std::string& name) const {
     for (const auto& m : modules_)
-        if (SameName(m->name, name)) return m.get();
+        if (text::Same(m->name, name)) return m.get();
     return nullptr;
 }
 
 Module* World::LoadModule(const std::string& name, std::string* error) {
     for (const auto& m : modules_)
-        if (SameName(m->name, name)) return m.get();
+        if (text::Same(m->name, name)) return m.get();
     auto fail = [&](const std::string& msg) -> Module* {
         if (error) *error = msg;
         return nullptr;
