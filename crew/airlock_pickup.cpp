@@ -2,13 +2,13 @@
 // box, or a transfer vessel that a docked ship made for this one.
 #include <cstring>
 
-#include "AirlockChannel.h"
-#include "AirlockPoint.h"
-#include "CrewManager.h"
-#include "CrewState.h"
-#include "EvaRecord.h"
-#include "UmmuAddon.h"
+#include "airlock_channel.h"
+#include "airlock_point.h"
+#include "crew_manager.h"
+#include "crew_state.h"
+#include "eva_record.h"
 #include "hostfile.h"
+#include "ummu_addon.h"
 
 namespace {
 

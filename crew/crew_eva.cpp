@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CrewManager.h"
-#include "UmmuAddon.h"
+#include "crew_manager.h"
+#include "ummu_addon.h"
 
 namespace {
 

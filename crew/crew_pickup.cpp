@@ -2,8 +2,8 @@
 // vessel, the crew manager takes the vessel away and adds its member.
 #include <cstring>
 
-#include "CrewManager.h"
-#include "UmmuAddon.h"
+#include "crew_manager.h"
+#include "ummu_addon.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // mass, and the queries by slot and by name.
 #include <cstring>
 
-#include "CrewManager.h"
+#include "crew_manager.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "CrewManager.h"
-#include "UmmuAddon.h"
+#include "crew_manager.h"
+#include "ummu_addon.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "CrewManager.h"
-#include "CrewState.h"
-#include "UmmuAddon.h"
+#include "crew_manager.h"
+#include "crew_state.h"
 #include "hostfile.h"
+#include "ummu_addon.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "CrewState.h"
+#include "crew_state.h"
 
 AirlockChannel channelTable[CHANNEL_ROWS];
 int nextChannel = 0;

@@ -2,7 +2,7 @@
 // caller, a scenario or a file name and may be of any length.
 #include <cstring>
 
-#include "CrewManager.h"
+#include "crew_manager.h"
 
 namespace crewtext {
 

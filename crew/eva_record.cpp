@@ -1,7 +1,8 @@
+#include "eva_record.h"
+
 #include <cstdint>
 #include <cstring>
 
-#include "EvaRecord.h"
 #include "hostfile.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "CrewManager.h"
-#include "CrewState.h"
+#include "crew_manager.h"
+#include "crew_state.h"
 #include "world.h"
 
 namespace {

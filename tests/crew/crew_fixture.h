@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "CrewManager.h"
-#include "CrewState.h"
+#include "crew_manager.h"
+#include "crew_state.h"
 #include "hostfixture.h"
 
 namespace crewtest {

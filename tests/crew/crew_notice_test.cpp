@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "UmmuAddon.h"
 #include "crew_fixture.h"
+#include "ummu_addon.h"
 
 namespace crewtest {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "UmmuAddon.h"
 #include "eva_fixture.h"
+#include "ummu_addon.h"
 
 namespace evatest {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "CrewManager.h"
-#include "CrewState.h"
-#include "EvaRecord.h"
+#include "crew_manager.h"
+#include "crew_state.h"
+#include "eva_record.h"
 #include "hostfixture.h"
 
 namespace evatest {

@@ -2,8 +2,8 @@
 // where, how often it looks, and what it does when it has no seat.
 #include <string>
 
-#include "UmmuAddon.h"
 #include "eva_fixture.h"
+#include "ummu_addon.h"
 
 namespace evatest {
 namespace {

@@ -2,8 +2,8 @@
 // empty, short, long or garbage.
 #include <string>
 
-#include "UmmuAddon.h"
 #include "eva_fixture.h"
+#include "ummu_addon.h"
 
 namespace evatest {
 namespace {

@@ -2,9 +2,9 @@
 // file, and the receiving ship's scan.
 #include <string>
 
-#include "UmmuAddon.h"
 #include "eva_fixture.h"
 #include "hostfile.h"
+#include "ummu_addon.h"
 
 namespace evatest {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "Vandor.h"
 #include "hostfixture.h"
+#include "vandor.h"
 #include "vandor_test_util.h"
 
 namespace {

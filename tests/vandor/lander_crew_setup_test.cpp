@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "UmmuAddon.h"
 #include "hostfixture.h"
+#include "ummu_addon.h"
 #include "vandor_test_util.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Vandor.h"
 #include "hostapi.h"
 #include "hostfixture.h"
+#include "vandor.h"
 
 namespace vandortest {
 

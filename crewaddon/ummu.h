@@ -7,7 +7,7 @@
 #ifndef CREWADDON_UMMU_H
 #define CREWADDON_UMMU_H
 
-#include "EvaRecord.h"
+#include "eva_record.h"
 #include "hostapi.h"
 
 // Identifier of the member point while the figure does not ask to come
@@ -25,12 +25,12 @@ public:
     int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
 
 private:
-    // ---- the member (UMmu.cpp)
+    // ---- the member (ummu.cpp)
     void ReadMemberRecord();
     bool ReadMemberLine(const char* line);
     void ShowMember();
 
-    // ---- boarding (UMmuBoarding.cpp)
+    // ---- boarding (ummu_boarding.cpp)
     bool InsideAnyAirlock() const;
     void AskToComeAboard();
     void WalkToAirlock(double simdt);

@@ -1,5 +1,5 @@
 // The Korvan module: the maneuvering unit (class MMU) and its entry points.
-#include "MMU.h"
+#include "mmu.h"
 
 void MMU::clbkSetClassCaps(FILEHANDLE cfg) { DefineMmuCaps(this); }
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "UmmuAddon.h"
 #include "hostapi.h"
+#include "ummu_addon.h"
 
 // The value truncated towards zero; NaN gives 0 and values beyond the range of
 // int give its nearest end.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "AttachSlot.h"
-#include "CrewManager.h"
+#include "attach_slot.h"
+#include "crew_manager.h"
 #include "hostapi.h"
 
 const int VANDOR_ATTACH_SLOTS = 1;

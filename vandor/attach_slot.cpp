@@ -1,7 +1,7 @@
 // The lander's cargo slots: their records.
 #include <cstring>
 
-#include "Vandor.h"
+#include "vandor.h"
 
 namespace {
 

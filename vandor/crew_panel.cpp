@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Vandor.h"
+#include "vandor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The maneuvering unit's reaction-control set: one tank, 24 thrusters in four
 // corner clusters, a flame on each, and the 12 groups the host's controls fire.
-#include "MMU.h"
+#include "mmu.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #ifndef CREW_CREWMANAGER_H
 #define CREW_CREWMANAGER_H
 
-#include "AirlockChannel.h"
+#include "airlock_channel.h"
 #include "hostapi.h"
 
 // ---------------------------------------------------------------------------

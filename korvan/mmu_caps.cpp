@@ -1,5 +1,5 @@
 // The maneuvering unit's hull, docking port and mesh.
-#include "MMU.h"
+#include "mmu.h"
 
 namespace {
 

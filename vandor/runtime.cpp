@@ -2,9 +2,9 @@
 // first and the attach mode's part after it.
 #include <cstdio>
 
-#include "Keys.h"
-#include "UmmuAddon.h"
-#include "Vandor.h"
+#include "keys.h"
+#include "ummu_addon.h"
+#include "vandor.h"
 
 namespace {
 

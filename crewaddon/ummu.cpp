@@ -1,6 +1,6 @@
 // The crew add-on's figure: who it is (from the member record or its
 // scenario block), its class setup and its entry points.
-#include "UMmu.h"
+#include "ummu.h"
 
 #include <cerrno>
 #include <climits>
@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "AirlockPoint.h"
-#include "CrewManager.h"
-#include "UmmuAddon.h"
+#include "airlock_point.h"
+#include "crew_manager.h"
+#include "ummu_addon.h"
 
 // ==============================================================
 // Some vessel parameters

@@ -1,6 +1,6 @@
 // Boarding: a pilot docked to a ship presses E to hand over to the ship and
 // leave the unit behind, which then goes from the simulation.
-#include "MMU.h"
+#include "mmu.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // airlock box (or after E), and on E walks into the nearest airlock with room.
 #include <cmath>
 
-#include "AirlockPoint.h"
-#include "UMmu.h"
-#include "UmmuAddon.h"
+#include "airlock_point.h"
+#include "ummu.h"
+#include "ummu_addon.h"
 
 namespace {
 

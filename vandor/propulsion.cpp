@@ -1,6 +1,6 @@
 // The lander's propulsion: one tank, sixteen thrusters gathered into the
 // fifteen thruster groups, and the exhaust flames that show them.
-#include "Vandor.h"
+#include "vandor.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "AirlockChannel.h"
+#include "airlock_channel.h"
 
 #include <cstring>
 
-#include "UmmuAddon.h"
 #include "hostfile.h"
+#include "ummu_addon.h"
 
 int AirlockChannel::Setup(OBJHANDLE hVessel) {
     transferDock = 0;

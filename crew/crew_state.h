@@ -5,9 +5,9 @@
 #ifndef CREW_CREWSTATE_H
 #define CREW_CREWSTATE_H
 
-#include "AirlockChannel.h"
-#include "CrewManager.h"
-#include "EvaRecord.h"
+#include "airlock_channel.h"
+#include "crew_manager.h"
+#include "eva_record.h"
 
 extern AirlockChannel channelTable[CHANNEL_ROWS];
 extern int nextChannel;  // row that the next successful CrewManager::Init takes

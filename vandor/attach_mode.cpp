@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Keys.h"
-#include "Vandor.h"
+#include "keys.h"
+#include "vandor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The lander's class: its fixed definition, set once by the class setup with
 // the crew's set-up last, and the module's entry points.
-#include "Vandor.h"
+#include "vandor.h"
 
 // ==============================================================
 // Lander values
