@@ -3,18 +3,14 @@
 #include <cmath>
 
 #include "crew_fixture.h"
+#include "expectations.h"
 #include "hostfile.h"
 
 namespace crewtest {
 namespace {
 
 using ChannelTest = CrewTest;
-
-void ExpectVector(const VECTOR3& v, double x, double y, double z) {
-    EXPECT_DOUBLE_EQ(v.x, x);
-    EXPECT_DOUBLE_EQ(v.y, y);
-    EXPECT_DOUBLE_EQ(v.z, z);
-}
+using testsupport::ExpectVec;
 
 TEST_F(ChannelTest, LanderSetUpPublishesBoxStateAndSeatsOnOnePoint) {
     SetUpCrew(crew, hShip, 2);
@@ -24,9 +20,9 @@ TEST_F(ChannelTest, LanderSetUpPublishesBoxStateAndSeatsOnOnePoint) {
     EXPECT_EQ(AirlockPointCount(ship), 1);
     EXPECT_FALSE(point->toParent);
     EXPECT_FALSE(point->loose);
-    ExpectVector(point->pos, -1, 1, 3);
-    ExpectVector(point->dir, 6, -4, 0);
-    ExpectVector(point->rot, 1, 0, 2);
+    ExpectVec(point->pos, _V(-1, 1, 3), "position");
+    ExpectVec(point->dir, _V(6, -4, 0), "direction");
+    ExpectVec(point->rot, _V(1, 0, 2), "rotation");
     EXPECT_EQ(reinterpret_cast<const void*>(crew.Channel()->airlockPoint),
               reinterpret_cast<const void*>(point->handle));
 }

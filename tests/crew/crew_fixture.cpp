@@ -29,20 +29,6 @@ void CrewTest::SetUpCrew(CrewManager& c, OBJHANDLE h, int seats) {
     ASSERT_EQ(c.SetMaxSeats(seats), 1);
 }
 
-std::vector<std::string> CrewTest::CallsDuring(host::Vessel* v, const std::function<void()>& fn) {
-    world->TakeTrace(v);
-    world->EnterCallback(v);
-    fn();
-    world->LeaveCallback();
-    return world->TakeTrace(v);
-}
-
-const host::AttachRec* CrewTest::AirlockPoint(host::Vessel* v) const {
-    for (const host::AttachRec& a : v->attachments)
-        if (!a.toParent && a.id == "UMmu") return &a;
-    return nullptr;
-}
-
 int CrewTest::AirlockPointCount(host::Vessel* v) const {
     int n = 0;
     for (const host::AttachRec& a : v->attachments)

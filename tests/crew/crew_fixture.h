@@ -3,14 +3,13 @@
 #ifndef TESTS_CREW_FIXTURE_H
 #define TESTS_CREW_FIXTURE_H
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "crew_manager.h"
 #include "crew_state.h"
-#include "hostfixture.h"
+#include "host_test.h"
 
 namespace crewtest {
 
@@ -31,10 +30,10 @@ protected:
     OBJHANDLE MakeShip(const std::string& name, host::Vessel** record = nullptr);
     // Init, the lander's airlock and a capacity; fails the test on a refusal.
     void SetUpCrew(CrewManager& crew, OBJHANDLE h, int seats);
-    // The host calls that fn makes, recorded as if v's callback made them.
-    std::vector<std::string> CallsDuring(host::Vessel* v, const std::function<void()>& fn);
     // The ship's "UMmu" point, or null.
-    const host::AttachRec* AirlockPoint(host::Vessel* v) const;
+    const host::AttachRec* AirlockPoint(host::Vessel* v) const {
+        return testsupport::PointForChildren(v, "UMmu");
+    }
     int AirlockPointCount(host::Vessel* v) const;
     // Moves the host's system time to t (s) by stepping the world.
     void RunToSysTime(double t);

@@ -4,10 +4,14 @@
 #include <string>
 
 #include "eva_fixture.h"
+#include "scan_codes.h"
+#include "text_lines.h"
 #include "ummu_addon.h"
 
 namespace evatest {
 namespace {
+
+using testsupport::kKeyE;
 
 class FigureTest : public EvaTest {
 protected:
@@ -124,7 +128,7 @@ TEST_F(FigureTest, EWalksToTheNearestAirlockThatHasRoom) {
     host::Vessel* figure = Create("UMmu_Eve", "UMmu", _V(0, 0, 0));
     ASSERT_NE(figure, nullptr);
 
-    EXPECT_EQ(world->PressKey(figure, KEY_E), 1);
+    EXPECT_EQ(world->PressKey(figure, kKeyE), 1);
     EXPECT_EQ(MemberPoint(figure)->id, "U-Mm");  // asks at once
     world->Step();
     VECTOR3 way = (far.v->pos + _V(0, 4.5, -2)) - figure->pos;
@@ -140,7 +144,7 @@ TEST_F(FigureTest, ItFollowsAMovingShip) {
     Ship& ship = MakeShip("Mover", 2, _V(0, 0, 12));
     world->Reposition(ship.v, ship.v->pos, ship.v->rot, _V(0.6, 0, 0), _V(0, 0, 0));
     host::Vessel* figure = Create("UMmu_Eve", "UMmu", _V(0, 0, 0));
-    world->PressKey(figure, KEY_E);
+    world->PressKey(figure, kKeyE);
     EXPECT_EQ(StepAllUntilEntry(ship, 400), 1);
     EXPECT_EQ(Find("UMmu_Eve"), nullptr);
 }
@@ -149,7 +153,7 @@ TEST_F(FigureTest, AFullShipIsNeverChosen) {
     Ship& ship = MakeShip("Full", 1, _V(0, 0, 8));
     ASSERT_EQ(ship.crew->AddMember("Zed", 41, 60, 70), 1);
     host::Vessel* figure = Create("UMmu_Eve", "UMmu", _V(0, 0, 0));
-    world->PressKey(figure, KEY_E);
+    world->PressKey(figure, kKeyE);
     EXPECT_EQ(StepAllUntilEntry(ship, 50), 0);
     EXPECT_NE(Find("UMmu_Eve"), nullptr);
     EXPECT_EQ(length(figure->pos), 0.0);
@@ -223,7 +227,7 @@ TEST_F(FigureTest, APendingTransferSurvivesTheScenario) {
     ASSERT_EQ(lander.crew->EvaMember("Ann Lee"), 2);
     host::Vessel* t = Find("UMmuTStation");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(world->PressKey(t, KEY_E), 0);  // a transfer vessel does not walk
+    EXPECT_EQ(world->PressKey(t, kKeyE), 0);  // a transfer vessel does not walk
     EXPECT_EQ(ParentPoints(t), 2);
 
     ASSERT_TRUE(world->SaveScenario("Scenarios/transfer.scn", &err)) << err;

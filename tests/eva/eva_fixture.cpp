@@ -1,9 +1,5 @@
 #include "eva_fixture.h"
 
-#include <filesystem>
-
-#include "hostfile.h"
-
 namespace evatest {
 
 void EvaTest::SetUp() {
@@ -51,12 +47,9 @@ int EvaTest::StepUntilEntry(Ship& ship, int n) {
 }
 
 int EvaTest::ProcessStepTraced(Ship& ship, bool* scanned) {
-    world->TakeTrace(ship.v);
-    world->EnterCallback(ship.v);
-    int r = ship.crew->ProcessStep();
-    world->LeaveCallback();
+    int r = 0;
+    std::vector<std::string> calls = CallsDuring(ship.v, [&] { r = ship.crew->ProcessStep(); });
     world->FlushDeletions();
-    std::vector<std::string> calls = world->TakeTrace(ship.v);
     *scanned = false;
     for (const std::string& call : calls)
         if (call.rfind("oapiGetVesselCount()", 0) == 0) *scanned = true;
@@ -70,12 +63,6 @@ host::Vessel* EvaTest::AskingFigure(const std::string& name, const std::string& 
     const host::AttachRec* point = MemberPoint(figure);
     EXPECT_TRUE(point != nullptr && point->id == "U-Mm") << name << " does not ask to come aboard";
     return figure;
-}
-
-const host::AttachRec* EvaTest::AirlockPoint(const Ship& ship) const {
-    for (const host::AttachRec& a : ship.v->attachments)
-        if (!a.toParent && a.id == "UMmu") return &a;
-    return nullptr;
 }
 
 const host::AttachRec* EvaTest::MemberPoint(const host::Vessel* figure) const {
@@ -98,7 +85,7 @@ std::string EvaTest::RecordBytes(bool transfer) const {
 }
 
 bool EvaTest::RecordExists(bool transfer) const {
-    return std::filesystem::exists(root.File(transfer ? "Config/UMmutmpT.cfg" : "Config/UMmutmp.cfg"));
+    return root.Exists(transfer ? "Config/UMmutmpT.cfg" : "Config/UMmutmp.cfg");
 }
 
 EvaRecord MakeRecord(const char* name, const char* mesh, int valueA, int valueB, int evaValue, int weight) {

@@ -12,7 +12,7 @@
 #include "crew_manager.h"
 #include "crew_state.h"
 #include "eva_record.h"
-#include "hostfixture.h"
+#include "host_test.h"
 
 namespace evatest {
 
@@ -20,7 +20,6 @@ const double SHIP_EMPTY_MASS = 1000.0;  // kg, from the ship's class file
 // The lander's airlock box (m, ship frame) and EVA position.
 const float BOX[6] = {-1.0f, 1.0f, 3.0f, 6.0f, -4.0f, 0.0f};
 const VECTOR3 EVA_POS = {0.0, 4.917083, -2.208242};
-const DWORD KEY_E = 18;
 
 struct Ship {
     std::string name;
@@ -50,7 +49,9 @@ protected:
     host::Vessel* AskingFigure(const std::string& name, const std::string& className = "UMmu");
     host::Vessel* Find(const std::string& name) const { return world->Find(name); }
     // The ship's published airlock point, or null.
-    const host::AttachRec* AirlockPoint(const Ship& ship) const;
+    const host::AttachRec* AirlockPoint(const Ship& ship) const {
+        return testsupport::PointForChildren(ship.v, "UMmu");
+    }
     // A figure's last point for parents, or null.
     const host::AttachRec* MemberPoint(const host::Vessel* figure) const;
     // A member's position in a ship's frame.

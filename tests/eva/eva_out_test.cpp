@@ -4,16 +4,13 @@
 #include <string>
 
 #include "eva_fixture.h"
+#include "expectations.h"
 #include "hostfile.h"
 
 namespace evatest {
 namespace {
 
-void ExpectNear(const VECTOR3& a, const VECTOR3& b, const char* what) {
-    EXPECT_NEAR(a.x, b.x, 1e-9) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-9) << what;
-    EXPECT_NEAR(a.z, b.z, 1e-9) << what;
-}
+using testsupport::ExpectNear;
 
 MATRIX3 RotX(double a) { return _M(1, 0, 0, 0, std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a)); }
 MATRIX3 RotY(double b) { return _M(std::cos(b), 0, std::sin(b), 0, 1, 0, -std::sin(b), 0, std::cos(b)); }
@@ -45,8 +42,8 @@ TEST_F(EvaOutTest, AMemberLeavesAsAFigureAtTheEvaPosition) {
     ASSERT_NE(figure, nullptr);
     EXPECT_EQ(figure->name, "UMmu_Capt-Ann_Lee");
     EXPECT_EQ(figure->className, "UMmu");
-    ExpectNear(InShipFrame(*lander, figure), EVA_POS, "position in the ship's frame");
-    ExpectNear(figure->vel, _V(3, 0, -1), "velocity: the ship's, no push");
+    ExpectNear(InShipFrame(*lander, figure), EVA_POS, 1e-9, "position in the ship's frame");
+    ExpectNear(figure->vel, _V(3, 0, -1), 1e-9, "velocity: the ship's, no push");
     EXPECT_EQ(figure->status, 0);
     // The roster, the mass and the published seats changed in the same call.
     EXPECT_EQ(crew().GetCrewCount(), 1);
@@ -87,7 +84,7 @@ TEST_F(EvaOutTest, ATurningShipPushesTheFigureAlongItsZAxis) {
         host::Vessel* figure = Find("UMmu_Bob");
         ASSERT_NE(figure, nullptr);
         VECTOR3 relative = tmul(turned, figure->vel - _V(1, 2, 3));
-        ExpectNear(relative, _V(0, 0, c.push), "push in the ship's frame");
+        ExpectNear(relative, _V(0, 0, c.push), 1e-9, "push in the ship's frame");
         oapiDeleteVessel(oapiGetObjectByName("UMmu_Bob"));
         ASSERT_EQ(crew().AddMember("Bob", 50, 60, 80), 1);
     }
@@ -179,8 +176,8 @@ TEST_F(EvaOutTest, EjectionIgnoresTheAirlockAndTheDock) {
     host::Vessel* figure = Find("UMmu_Bob");
     ASSERT_NE(figure, nullptr);  // a figure, not a transfer to the docked ship
     EXPECT_EQ(Find("UMmuTOther"), nullptr);
-    ExpectNear(InShipFrame(*lander, figure), pos, "ejection position");
-    ExpectNear(tmul(lander->v->rot, figure->vel - lander->v->vel), vel, "ejection push");
+    ExpectNear(InShipFrame(*lander, figure), pos, 1e-9, "ejection position");
+    ExpectNear(tmul(lander->v->rot, figure->vel - lander->v->vel), vel, 1e-9, "ejection push");
     EXPECT_EQ(crew().GetCrewCount(), 1);
     EXPECT_EQ(crew().Channel()->ejectMode, 0);
     EXPECT_EQ(crew().Channel()->ejected, 0);

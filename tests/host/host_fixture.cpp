@@ -1,12 +1,6 @@
 #include "host_fixture.h"
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -29,28 +23,4 @@ void AddTestClasses(const testsupport::TempRoot& root) {
                "BEGIN_DOCKLIST\n"
                "0 0.75 0  0 1 0  0 0 1\n"
                "END_DOCKLIST\n");
-}
-
-const char* HostProgram() {
-    const char* exe = std::getenv("HEADLESS_HOST");
-    return exe != nullptr ? exe : HEADLESS_HOST_PATH;
-}
-
-HostRun RunHost(const std::string& root, const std::string& args) {
-    const char* exe = HostProgram();
-    HostRun r{-1, "", ""};
-    std::string errFile = root + "/stderr.txt";
-    std::string cmd = std::string("'") + exe + "' --root '" + root + "' " + args + " 2>'" + errFile + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    r.err = text.str();
-    return r;
 }

@@ -2,9 +2,7 @@
 #ifndef TESTS_HOST_FIXTURE_H
 #define TESTS_HOST_FIXTURE_H
 
-#include <string>
-
-#include "hostfixture.h"
+#include "host_test.h"
 
 // Test classes: "Probe" (module Probe), "HookExit", "HookFallback", "NoExit"
 // (modules of the same names) and "Crate", defined by its file alone with a
@@ -15,13 +13,5 @@ class ProbeTest : public testsupport::HostTest {
 protected:
     ProbeTest() { AddTestClasses(root); }
 };
-
-// A test's run of the headless-host program.
-struct HostRun {
-    int status;
-    std::string out, err;
-};
-const char* HostProgram();
-HostRun RunHost(const std::string& root, const std::string& args);
 
 #endif

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "temp_root.h"
 
 namespace {
 

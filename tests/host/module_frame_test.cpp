@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ struct ExportCase {
     const char* module;
     std::set<std::string> exports;
 };
+
+// Named in test output; printed as raw bytes, its padding would count as a
+// read of uninitialised memory under valgrind.
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.module; }
 
 class ModuleExports : public ::testing::TestWithParam<ExportCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "host_fixture.h"
@@ -96,6 +97,8 @@ struct BadScenario {
     const char* text;
     const char* message;  // expected in the error, with its file and line
 };
+
+void PrintTo(const BadScenario& c, std::ostream* os) { *os << c.name; }
 
 class BadScenarioTest : public ProbeTest, public ::testing::WithParamInterface<BadScenario> {};
 

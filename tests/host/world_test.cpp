@@ -6,20 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "expectations.h"
 #include "host_fixture.h"
 #include "mathutil.h"
 
 namespace {
 
 using host::Vessel;
+using testsupport::ExpectNear;
 
 OBJHANDLE H(const Vessel* v) { return reinterpret_cast<OBJHANDLE>(v->handle); }
-
-void ExpectNear(const VECTOR3& a, const VECTOR3& b, double tol = 1e-9) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 class WorldTest : public ProbeTest {};
 

@@ -5,14 +5,12 @@
 #include <tuple>
 #include <vector>
 
-#include "hostfixture.h"
+#include "host_test.h"
+#include "scan_codes.h"
 
 namespace {
 
-using testsupport::HostTest;
-
-const DWORD kE = 18, kR = 19;
-const DWORD kLShift = 42, kRShift = 54, kLCtrl = 29, kRCtrl = 157, kLAlt = 56, kRAlt = 184;
+using namespace testsupport;
 
 struct KeyCase {
     const char* name;
@@ -24,16 +22,16 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"E", kE, {}, false, 1, true},
-    {"LeftShiftE", kE, {kLShift}, false, 0, false},
-    {"RightShiftE", kE, {kRShift}, false, 0, false},
-    {"LeftCtrlE", kE, {kLCtrl}, false, 0, false},
-    {"RightCtrlE", kE, {kRCtrl}, false, 0, false},
-    {"LeftAltE", kE, {kLAlt}, false, 1, true},
-    {"RightAltE", kE, {kRAlt}, false, 1, true},
-    {"ReleaseOfE", kE, {}, true, 0, false},
-    {"R", kR, {}, false, 0, false},
-    {"AltR", kR, {kLAlt}, false, 0, false},
+    {"E", kKeyE, {}, false, 1, true},
+    {"LeftShiftE", kKeyE, {kLShift}, false, 0, false},
+    {"RightShiftE", kKeyE, {kRShift}, false, 0, false},
+    {"LeftCtrlE", kKeyE, {kLCtrl}, false, 0, false},
+    {"RightCtrlE", kKeyE, {kRCtrl}, false, 0, false},
+    {"LeftAltE", kKeyE, {kLAlt}, false, 1, true},
+    {"RightAltE", kKeyE, {kRAlt}, false, 1, true},
+    {"ReleaseOfE", kKeyE, {}, true, 0, false},
+    {"R", kKeyR, {}, false, 0, false},
+    {"AltR", kKeyR, {kLAlt}, false, 0, false},
 };
 
 // Names the case in failure messages instead of dumping its bytes.
@@ -102,7 +100,7 @@ TEST_F(MmuBoardingOrder, FocusMovesFirstAndTheUnitGoesAfterItsCallback) {
     DockUnit();
     Trace(unit);
     char kstate[256] = {0};
-    EXPECT_EQ(world->KeyEvent(unit, kE, true, kstate), 1);
+    EXPECT_EQ(world->KeyEvent(unit, kKeyE, true, kstate), 1);
 
     EXPECT_EQ(world->Find("Unit"), unit);
     const std::string shipId = ship->handle->label, unitId = unit->handle->label;

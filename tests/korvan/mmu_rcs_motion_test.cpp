@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "hostfixture.h"
+#include "host_test.h"
 
 namespace {
 

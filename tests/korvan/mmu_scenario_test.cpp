@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "host_test.h"
+#include "text_lines.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "host_test.h"
+#include "scan_codes.h"
 #include "vandor_test_util.h"
 
 namespace {
 
-using testsupport::HostTest;
+using namespace testsupport;
 using namespace vandortest;
 
 // The lander stands so that its cargo point, 4.034 m ahead of its centre, is

@@ -4,14 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "hostfixture.h"
+#include "expectations.h"
+#include "host_test.h"
 #include "vandor.h"
 #include "vandor_test_util.h"
 
 namespace {
 
+using testsupport::ExpectVec;
 using testsupport::HostTest;
-using vandortest::ExpectVec;
 
 class CargoSlot : public HostTest {
 protected:

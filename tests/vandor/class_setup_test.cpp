@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "expectations.h"
+#include "host_test.h"
 #include "vandor_test_util.h"
 
 namespace {
 
+using testsupport::ExpectTrace;
+using testsupport::ExpectVec;
 using testsupport::HostTest;
-using vandortest::ExpectTrace;
-using vandortest::ExpectVec;
 
 class ClassSetup : public HostTest {};
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "expectations.h"
+#include "host_test.h"
+#include "scan_codes.h"
 #include "vandor_test_util.h"
 
 namespace {
 
-using testsupport::HostTest;
+using namespace testsupport;
 using namespace vandortest;
 
 const char* const kAnn = "Ann Lee";  // slot 0

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "host_test.h"
 #include "vandor_test_util.h"
 
 namespace {

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "expectations.h"
+#include "host_test.h"
 #include "ummu_addon.h"
 #include "vandor_test_util.h"
 
 namespace {
 
+using testsupport::ExpectVec;
 using testsupport::HostTest;
-using vandortest::ExpectVec;
 using vandortest::LanderObject;
 
 const std::string kAddonMissingMessage =

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "host_test.h"
+#include "scan_codes.h"
+#include "text_lines.h"
 #include "vandor_test_util.h"
 
 namespace {
@@ -90,7 +92,7 @@ TEST_F(LanderScenarioTest, TheCrewLoadsIntoTheSameSeatsAndWeighsOnTheLander) {
 TEST_F(LanderScenarioTest, AttachModeIsNotSavedAndStartsOff) {
     host::Vessel* lander = Load({});
     ASSERT_NE(lander, nullptr);
-    world->PressKey(lander, vandortest::kKeyA);
+    world->PressKey(lander, testsupport::kKeyA);
     world->Step(2);
     ASSERT_STRNE(world->DebugLine(), "");
     std::string block = world->StateBlock(lander);

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
-#include "vandor_test_util.h"
+#include "host_run.h"
+#include "host_test.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -25,10 +26,9 @@ TEST_F(MainEngineScript, PrintsTheLanderAfterTwoSecondsOfMainEngine) {
 
     // the script, on a root of its own
     testsupport::TempRoot scriptRoot;
-    vandortest::HostRun run =
-        vandortest::RunHostScript(scriptRoot.Path(), scriptRoot.File("Scripts/vandor_main_engine.txt"));
-    ASSERT_TRUE(run.started) << "HEADLESS_HOST names the host program";
-    EXPECT_EQ(run.status, 0);
+    testsupport::HostRun run = testsupport::RunScript(scriptRoot, "Scripts/vandor_main_engine.txt");
+    ASSERT_TRUE(run.started) << "cannot start " << testsupport::HostProgram();
+    EXPECT_EQ(run.status, 0) << run.err;
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(Lines(run.out), expected);
 }

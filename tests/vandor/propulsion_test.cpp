@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "expectations.h"
+#include "host_test.h"
 #include "vandor_test_util.h"
 
 namespace {
 
+using testsupport::ExpectVec;
 using testsupport::HostTest;
-using vandortest::ExpectVec;
 using vandortest::ThrusterIndex;
 
 class Propulsion : public HostTest {

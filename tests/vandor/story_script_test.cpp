@@ -1,36 +1,22 @@
 // The bundled story, run by the headless-host program on a fresh root: each
 // of its events shows in the output, in the section that tells of it, and
 // the saved scenario keeps the crew where the story left it.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
-#include "vandor_test_util.h"
+#include "host_run.h"
+#include "text_lines.h"
 
 namespace {
 
+using testsupport::HostRun;
 using testsupport::Lines;
+using testsupport::OutputSection;
 using testsupport::TempRoot;
-
-// The story's output cut into the sections that its "== " lines begin.
-struct Section {
-    std::string heading;
-    std::vector<std::string> lines;
-};
-
-std::vector<Section> Sections(const std::string& output) {
-    std::vector<Section> sections;
-    for (const std::string& line : Lines(output)) {
-        if (line.rfind("== ", 0) == 0) {
-            sections.push_back({line.substr(3), {}});
-        } else if (!sections.empty()) {
-            sections.back().lines.push_back(line);
-        }
-    }
-    return sections;
-}
 
 struct Event {
     const char* heading;                // the section's heading begins with this
@@ -70,8 +56,7 @@ class Story : public ::testing::TestWithParam<Event> {
 protected:
     static void SetUpTestSuite() {
         root = new TempRoot();
-        run =
-            new vandortest::HostRun(vandortest::RunHostScript(root->Path(), root->File("Scripts/story.txt")));
+        run = new HostRun(testsupport::RunScript(*root, "Scripts/story.txt"));
     }
     static void TearDownTestSuite() {
         delete run;
@@ -80,20 +65,20 @@ protected:
         root = nullptr;
     }
     static TempRoot* root;
-    static vandortest::HostRun* run;
+    static HostRun* run;
 };
 
 TempRoot* Story::root = nullptr;
-vandortest::HostRun* Story::run = nullptr;
+HostRun* Story::run = nullptr;
 
 TEST_P(Story, ShowsTheEvent) {
-    ASSERT_TRUE(run->started) << "HEADLESS_HOST names the host program";
-    ASSERT_EQ(run->status, 0) << root->Read("stderr.txt");
+    ASSERT_TRUE(run->started) << "cannot start " << testsupport::HostProgram();
+    ASSERT_EQ(run->status, 0) << run->err;
 
     const Event& e = GetParam();
-    std::vector<Section> sections = Sections(run->out);
+    std::vector<OutputSection> sections = testsupport::Sections(Lines(run->out));
     auto section = std::find_if(sections.begin(), sections.end(),
-                                [&](const Section& s) { return s.heading.rfind(e.heading, 0) == 0; });
+                                [&](const OutputSection& s) { return s.heading.rfind(e.heading, 0) == 0; });
     ASSERT_NE(section, sections.end()) << "no section " << e.heading << " in\n" << run->out;
 
     auto at = section->lines.begin();
@@ -114,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Events, Story, ::testing::ValuesIn(kEvents),
                          });
 
 TEST_F(Story, SavesTheScenarioWithTheCrewWhereItWent) {
-    ASSERT_TRUE(run->started) << "HEADLESS_HOST names the host program";
-    ASSERT_EQ(run->status, 0);
+    ASSERT_TRUE(run->started) << "cannot start " << testsupport::HostProgram();
+    ASSERT_EQ(run->status, 0) << run->err;
     std::vector<std::string> saved = Lines(root->Read("Scenarios/Story_saved.scn"));
     auto lander = [&](const std::string& head) { return std::find(saved.begin(), saved.end(), head); };
     auto first = lander("Vandor1:Vandor");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "host_test.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "hostfixture.h"
+#include "host_test.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "hostfixture.h"
+#include "host_test.h"
+#include "text_lines.h"
 
 namespace {
 

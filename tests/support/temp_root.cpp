@@ -1,11 +1,12 @@
-#include "hostfixture.h"
+#include "temp_root.h"
 
-#include <cstdlib>
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include "hostfile.h"
+#include <stdexcept>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -43,34 +44,11 @@ std::string TempRoot::Read(const std::string& relative) const {
     return text.str();
 }
 
+bool TempRoot::Exists(const std::string& relative) const { return fs::exists(File(relative)); }
+
 void TempRoot::Remove(const std::string& relative) const {
     std::error_code ec;
     fs::remove_all(File(relative), ec);
-}
-
-void HostTest::SetUp() { world = std::make_unique<host::World>(root.Path()); }
-
-void HostTest::TearDown() {
-    world.reset();
-    hostfile::SetFaultHook(nullptr, nullptr);
-}
-
-host::Vessel* HostTest::Create(const std::string& name, const std::string& className, const VECTOR3& pos) {
-    std::string error;
-    host::Vessel* v = world->Create(name, className, pos, &error);
-    EXPECT_NE(v, nullptr) << "cannot create " << name << ": " << error;
-    return v;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 }  // namespace testsupport
