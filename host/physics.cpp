@@ -1,9 +1,13 @@
-// Motion: a simple rigid-body integrator. Vessels joined by docks or
-// attachments move as one body, led by the first of them in index order.
+// Motion: vessels joined by docks or attachments move as one rigid body, led
+// by the first of them in index order. A step turns the body by Euler's
+// equations and moves its centre of mass by the closed forms of a burn on a
+// falling mass, so that the figures do not depend on the step length.
 #include <algorithm>
 #include <cmath>
 
+#include "falling_mass.h"
 #include "mathutil.h"
+#include "rigid_body.h"
 #include "world.h"
 
 namespace host {
@@ -90,16 +94,259 @@ void World::SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level) {
     }
 }
 
+namespace {
+
+// The tank that feeds a burning thruster, when it has one with propellant
+// left; a thruster without one is silent.
+template <typename Tanks>
+auto FeedingTank(Tanks& tanks, const ThrusterRec& t) -> decltype(&*tanks.begin()) {
+    if (t.level <= 0 || t.maxThrust == 0) return nullptr;
+    for (auto& p : tanks)
+        if (p.handle == t.propellant) return p.mass > 0 ? &p : nullptr;
+    return nullptr;
+}
+
+// An assembly as one rigid body for the length of a step: its members in the
+// lead's frame, its mass, its centre of mass and its principal axes.
+struct Body {
+    Vessel* lead = nullptr;
+    std::vector<Rel> rels;
+    bool landed = false;
+    double mass = 0;            // kg at the step's start
+    double keptMass = 0;        // kg that no burn takes away: the empty masses
+    VECTOR3 centre{0, 0, 0};    // lead frame
+    MATRIX3 axes = Identity();  // lead frame <- principal frame
+    VECTOR3 moments{0, 0, 0};   // per unit mass, m²
+};
+
+Body MakeBody(const std::vector<Vessel*>& members, Vessel* lead) {
+    Body b;
+    b.lead = lead;
+    b.rels = Relative(members, lead);
+    for (const Rel& r : b.rels) {
+        double m = r.v->Mass();
+        b.mass += m;
+        b.keptMass += r.v->emptyMass;
+        b.centre = b.centre + r.pos * m;
+        b.landed = b.landed || r.v->status == 1;
+    }
+    if (b.rels.size() == 1) {
+        // A vessel's own frame is its principal frame about its origin.
+        b.centre = _V(0, 0, 0);
+        b.moments = lead->pmi;
+        return b;
+    }
+    if (b.mass > 0) b.centre = b.centre / b.mass;
+    // Σ m·(R·diag(pmi)·Rᵀ + |d|²·1 - d·dᵀ) about the common centre of mass.
+    MATRIX3 tensor = _M(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (const Rel& r : b.rels) {
+        double m = r.v->Mass();
+        VECTOR3 p = r.v->pmi;
+        MATRIX3 own = mul(mul(r.rot, _M(p.x, 0, 0, 0, p.y, 0, 0, 0, p.z)), Transpose(r.rot));
+        VECTOR3 d = r.pos - b.centre;
+        double dd = dotp(d, d);
+        MATRIX3 shift = _M(dd - d.x * d.x, -d.x * d.y, -d.x * d.z, -d.y * d.x, dd - d.y * d.y, -d.y * d.z,
+                           -d.z * d.x, -d.z * d.y, dd - d.z * d.z);
+        const double* o = &own.m11;
+        const double* s = &shift.m11;
+        double* t = &tensor.m11;
+        for (int k = 0; k < 9; ++k) t[k] += m * (o[k] + s[k]);
+    }
+    if (b.mass > 0) {
+        double* t = &tensor.m11;
+        for (int k = 0; k < 9; ++k) t[k] /= b.mass;
+    }
+    PrincipalFrame pf = PrincipalAxes(tensor);
+    b.axes = pf.axes;
+    b.moments = pf.moments;
+    return b;
+}
+
+// A stretch of a step during which the same thrusters burn: a constant force
+// and torque (principal frame, torque about the centre of mass) on a mass that
+// falls at a constant rate.
+struct Segment {
+    double start = 0, length = 0;  // s from the step's start
+    double mass = 0, flow = 0;     // kg at its start, kg/s
+    VECTOR3 force{0, 0, 0}, torque{0, 0, 0};
+};
+
+struct Burner {
+    VECTOR3 force, torque;  // principal frame
+    double flow;            // kg/s
+    PropellantRec* tank;
+};
+
+double TankDraw(const std::vector<Burner>& burners, const PropellantRec* tank) {
+    double draw = 0;
+    for (const Burner& b : burners)
+        if (b.tank == tank) draw += b.flow;
+    return draw;
+}
+
+// Cuts the step at every moment a tank runs dry and draws the propellant.
+// The segments cover the whole step, burning or not, so that they also give
+// the mass at every moment of it.
+std::vector<Segment> PlanBurn(Body& body, double dt) {
+    std::vector<Burner> burners;
+    MATRIX3 toPrincipal = Transpose(body.axes);
+    for (const Rel& r : body.rels) {
+        for (const ThrusterRec& t : r.v->thrusters) {
+            PropellantRec* tank = FeedingTank(r.v->propellants, t);
+            if (tank == nullptr) continue;
+            double thrust = t.level * t.maxThrust;
+            VECTOR3 f = mul(r.rot, Unit(t.dir) * thrust);
+            VECTOR3 at = r.pos + mul(r.rot, t.pos) - body.centre;
+            // A thruster without a specific impulse pushes without drawing.
+            double flow = t.isp > 0 ? std::fabs(thrust) / t.isp : 0;
+            burners.push_back(Burner{mul(toPrincipal, f), mul(toPrincipal, crossp(at, f)), flow, tank});
+        }
+    }
+    // A body without a positive mass of its own would leave nothing when the
+    // propellant is gone; it moves as if its mass held (at least 1 kg).
+    bool massFalls = body.keptMass > 0;
+    double mass = massFalls ? body.mass : std::fmax(body.mass, 1.0);
+
+    std::vector<Segment> out;
+    double t = 0;
+    // Every cut but the last empties a tank, so there are at most as many
+    // cuts as burners.
+    for (size_t cut = 0; cut <= burners.size() && t < dt; ++cut) {
+        Segment seg;
+        seg.start = t;
+        seg.mass = mass;
+        double drain = 0;
+        double left = dt - t;
+        for (const Burner& b : burners) {
+            if (b.tank->mass <= 0) continue;
+            seg.force = seg.force + b.force;
+            seg.torque = seg.torque + b.torque;
+            drain += b.flow;
+            if (b.flow > 0) left = std::fmin(left, b.tank->mass / TankDraw(burners, b.tank));
+        }
+        if (cut == burners.size()) left = dt - t;
+        seg.length = left;
+        seg.flow = massFalls ? drain : 0;
+        for (Burner& b : burners)
+            if (b.tank->mass > 0) b.tank->mass -= b.flow * left;
+        // What ran dry at this cut is empty, not a rounding above or below.
+        for (Burner& b : burners)
+            if (b.flow > 0 && b.tank->mass <= TankDraw(burners, b.tank) * left * 1e-12) b.tank->mass = 0;
+        mass -= seg.flow * left;
+        out.push_back(seg);
+        t = left < dt - t ? t + left : dt;
+    }
+    return out;
+}
+
+// ∫ torque/m(t) dt over [from, to]: what the torque adds to the angular
+// momentum per unit mass.
+VECTOR3 TorqueImpulse(const std::vector<Segment>& burn, double from, double to) {
+    VECTOR3 sum{0, 0, 0};
+    for (const Segment& s : burn) {
+        double u0 = std::fmax(from, s.start), u1 = std::fmin(to, s.start + s.length);
+        if (u1 <= u0 || (s.torque.x == 0 && s.torque.y == 0 && s.torque.z == 0)) continue;
+        sum = sum + s.torque * FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0).speed;
+    }
+    return sum;
+}
+
+// The largest turn of a sub-step, rad: it bounds the composition's error for
+// bodies without an axis of symmetry, how far the thrust direction is off
+// within a sub-step, and the coupling of torque and spin.
+const double kMaxTurn = 0.02;
+const int kMaxSubsteps = 1000;
+
+// The mean over h seconds of the turn at a steady angular velocity w: the
+// turn to the middle times (1 - c)·1 + c·ŵŵᵀ, c = 1 - sin(θ/2)/(θ/2), θ = |w|·h.
+// It points a body-fixed force the way it points on average while the body
+// turns.
+MATRIX3 MeanTurn(const VECTOR3& w, double h) {
+    MATRIX3 mid = AxisTurn(w, h / 2);
+    double half = length(w) * h / 2;
+    if (half == 0) return mid;
+    double c = half < 1e-3 ? half * half / 6 * (1 - half * half / 20) : 1 - std::sin(half) / half;
+    VECTOR3 u = w / length(w);
+    MATRIX3 mean =
+        _M(1 - c + c * u.x * u.x, c * u.x * u.y, c * u.x * u.z, c * u.y * u.x, 1 - c + c * u.y * u.y,
+           c * u.y * u.z, c * u.z * u.x, c * u.z * u.y, 1 - c + c * u.z * u.z);
+    return mul(mid, mean);
+}
+
+bool Positive(const VECTOR3& v) {
+    return v.x > 0 && v.y > 0 && v.z > 0 && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// One step of the body: Euler's equations for the turn, the closed forms of a
+// burn for the centre of mass, and a uniform field. Each sub-step kicks the
+// angular momentum by half its torque impulse, turns the body free, and kicks
+// by the other half; the thrust of a sub-step points the way the body faces on
+// average over it, turning at the rate of its middle.
+void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
+    Vessel* lead = body.lead;
+    VECTOR3 arm = mul(lead->rot, body.centre);
+    VECTOR3 centre = lead->pos + arm;
+    VECTOR3 vel = lead->vel + crossp(mul(lead->rot, lead->angVel), arm);
+    MATRIX3 rot = mul(lead->rot, body.axes);  // global <- principal
+    VECTOR3 w = tmul(body.axes, lead->angVel);
+
+    // A body whose moments of inertia are not all positive has nothing for a
+    // torque to act on; it keeps turning as it turns.
+    bool turns = Positive(body.moments);
+    FreeRotation spin(turns ? body.moments : _V(1, 1, 1));
+    const VECTOR3& j = body.moments;
+    VECTOR3 l = turns ? _V(j.x * w.x, j.y * w.y, j.z * w.z) : w;
+
+    double rate = length(w);
+    if (turns) {
+        double kick = 0;
+        for (const Segment& s : burn) kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
+        rate += kick / std::fmin(j.x, std::fmin(j.y, j.z));
+    }
+    double turn = rate * dt / kMaxTurn;
+    int n = turn < kMaxSubsteps ? std::max(1, static_cast<int>(std::ceil(turn))) : kMaxSubsteps;
+    double h = dt / n;
+
+    VECTOR3 dv{0, 0, 0}, dx{0, 0, 0};
+    for (int k = 0; k < n; ++k) {
+        double t0 = k * h, t1 = k + 1 == n ? dt : (k + 1) * h, tm = (t0 + t1) / 2;
+        if (turns) l = l + TorqueImpulse(burn, t0, tm);
+        VECTOR3 wk = turns ? spin.AngularVelocity(l) : w;
+        MATRIX3 facing = mul(rot, MeanTurn(wk, t1 - t0));
+        for (const Segment& s : burn) {
+            double u0 = std::fmax(t0, s.start), u1 = std::fmin(t1, s.start + s.length);
+            if (u1 <= u0 || (s.force.x == 0 && s.force.y == 0 && s.force.z == 0)) continue;
+            MassIntegrals mi = FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0);
+            VECTOR3 f = mul(facing, s.force);
+            dv = dv + f * mi.speed;
+            dx = dx + f * ((dt - u1) * mi.speed + mi.distance);
+        }
+        if (turns) {
+            spin.Advance(rot, l, t1 - t0);
+            l = l + TorqueImpulse(burn, tm, t1);
+        } else {
+            rot = mul(rot, AxisTurn(w, t1 - t0));
+        }
+    }
+    if (turns) w = spin.AngularVelocity(l);
+
+    centre = centre + vel * dt + gravity * (dt * dt / 2) + dx;
+    vel = vel + gravity * dt + dv;
+    lead->rot = Orthonormal(mul(rot, Transpose(body.axes)));
+    lead->angVel = mul(body.axes, w);
+    arm = mul(lead->rot, body.centre);
+    lead->pos = centre - arm;
+    lead->vel = vel - crossp(mul(lead->rot, lead->angVel), arm);
+    Restore(body.rels, lead);
+}
+
+}  // namespace
+
 void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const {
     force = _V(0, 0, 0);
     torque = _V(0, 0, 0);
     for (const ThrusterRec& t : v.thrusters) {
-        if (t.level <= 0 || t.maxThrust == 0) continue;
-        // A thruster draws on its tank; without one, or with it empty, it is silent.
-        const PropellantRec* tank = nullptr;
-        for (const PropellantRec& p : v.propellants)
-            if (p.handle == t.propellant) tank = &p;
-        if (tank == nullptr || tank->mass <= 0) continue;
+        if (FeedingTank(v.propellants, t) == nullptr) continue;
         VECTOR3 f = Unit(t.dir) * (t.level * t.maxThrust);
         force = force + f;
         torque = torque + crossp(t.pos, f);
@@ -113,44 +360,16 @@ void World::IntegrateAll(double dt) {
         std::vector<Vessel*> members = Assembly(lead);
         done.insert(done.end(), members.begin(), members.end());
         // Assembly() starts from `lead`, the first member in index order.
-        std::vector<Rel> rels = Relative(members, lead);
-
-        VECTOR3 force{0, 0, 0}, torque{0, 0, 0};
-        double mass = 0;
-        bool landed = false;
-        for (const Rel& r : rels) {
-            VECTOR3 f, t;
-            ThrustForces(*r.v, f, t);
-            VECTOR3 fl = mul(r.rot, f);
-            force = force + fl;
-            torque = torque + mul(r.rot, t) + crossp(r.pos, fl);
-            mass += r.v->Mass();
-            landed = landed || r.v->status == 1;
-            // Propellant flows by the specific impulse of each burning thruster.
-            for (ThrusterRec& th : r.v->thrusters) {
-                if (th.level <= 0 || th.isp <= 0) continue;
-                PropellantRec* tank = r.v->Propellant(th.propellant);
-                if (tank == nullptr || tank->mass <= 0) continue;
-                tank->mass = std::fmax(0.0, tank->mass - th.level * th.maxThrust / th.isp * dt);
-            }
-        }
-        if (landed) {
+        Body body = MakeBody(members, lead);
+        std::vector<Segment> burn = PlanBurn(body, dt);
+        if (body.landed) {
             for (Vessel* m : members) {
                 m->vel = _V(0, 0, 0);
                 m->angVel = _V(0, 0, 0);
             }
             continue;
         }
-        if (mass <= 0) mass = 1;
-        VECTOR3 acc = mul(lead->rot, force) / mass + gravity_;
-        lead->vel = lead->vel + acc * dt;
-        lead->pos = lead->pos + lead->vel * dt;
-        VECTOR3 inertia = lead->pmi * mass;
-        VECTOR3 alpha{inertia.x > 0 ? torque.x / inertia.x : 0, inertia.y > 0 ? torque.y / inertia.y : 0,
-                      inertia.z > 0 ? torque.z / inertia.z : 0};
-        lead->angVel = lead->angVel + alpha * dt;
-        lead->rot = Orthonormal(mul(lead->rot, AxisTurn(lead->angVel, dt)));
-        Restore(rels, lead);
+        MoveBody(body, burn, gravity_, dt);
     }
 }
 

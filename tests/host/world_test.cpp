@@ -118,7 +118,9 @@ TEST_F(WorldTest, ThrustAcceleratesByForceOverMassAndDrawsPropellantByIsp) {
     ExpectNear(t, _V(0, 0, 0));
     world->SetStepLength(0.01);
     world->Step();
-    EXPECT_NEAR(p->vel.z, 1000.0 / 150.0 * 0.01, 1e-12);  // 100 kg hull + 50 kg propellant
+    // 100 kg hull + 50 kg propellant, 1 kg/s leaving at 1000 m/s: the rocket
+    // equation, not force over the starting mass.
+    EXPECT_NEAR(p->vel.z, -1000.0 * std::log1p(-0.01 / 150.0), 1e-13);
     EXPECT_NEAR(p->propellants[0].mass, 50.0 - 1000.0 / 1000.0 * 0.01, 1e-12);
     // An empty tank silences the engine.
     p->propellants[0].mass = 0;
@@ -135,7 +137,9 @@ TEST_F(WorldTest, AnOffsetThrusterTurnsTheVessel) {
     ExpectNear(t, _V(0, 0, 10));  // 1 m arm along x, 10 N along y
     world->SetStepLength(0.1);
     world->Step();
-    EXPECT_NEAR(p->angVel.z, 10.0 / 150.0 * 0.1, 1e-9);
+    // 10 N m on PMI 1 times a mass that falls from 150 kg at 0.01 kg/s:
+    // ω = τ/J · ∫ dt/m(t).
+    EXPECT_NEAR(p->angVel.z, 10.0 * -std::log1p(-0.01 * 0.1 / 150.0) / 0.01, 1e-13);
     // Turning about z by a small angle tilts the x axis toward y.
     EXPECT_GT(p->rot.m21, 0.0);
 }

@@ -89,14 +89,13 @@ TEST_F(MmuForwardBurn, FullForwardGroupAcceleratesTheUnitAlongPlusZBySixNewtonsO
 
     const int steps = 10;
     world->Step(steps);
-    // The tank empties as the thrusters burn, so the gain lies between what
-    // the full and the lighter mass give.
+    // The tank empties as the thrusters burn: the rocket equation gives the
+    // gain, ISP times the log of the full over the lighter mass.
     const double t = steps * kDt;
     const double endMass = kFullMass - kGroupThrust / kIsp * t;
     EXPECT_NEAR(unit->vel.x, 0, 1e-12);
     EXPECT_NEAR(unit->vel.y, 0, 1e-12);
-    EXPECT_GE(unit->vel.z, kGroupThrust / kFullMass * t * (1 - 1e-9));
-    EXPECT_LE(unit->vel.z, kGroupThrust / endMass * t * (1 + 1e-9));
+    EXPECT_NEAR(unit->vel.z, kIsp * std::log(kFullMass / endMass), 1e-12);
     EXPECT_NEAR(unit->propellants[0].mass, 11.8 - kGroupThrust / kIsp * t, 1e-9);
 }
 

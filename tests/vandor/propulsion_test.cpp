@@ -203,13 +203,12 @@ TEST_F(Propulsion, MainEnginePushesAlongTheNose) {
     double massBefore = lander->Mass();
     world->Step();
     double dt = world->LastStep();
-    // The tank drains during the step, so the speed gained lies between what
-    // the starting and the final mass would give.
-    EXPECT_LT(lander->Mass(), massBefore);
+    // The tank drains during the step at 69299/400 kg/s; the speed gained is
+    // the rocket equation's for the mass before and after.
+    EXPECT_NEAR(lander->Mass(), massBefore - 69299.0 / 400.0 * dt, 1e-9);
     EXPECT_NEAR(lander->vel.x, 0.0, 1e-12);
     EXPECT_NEAR(lander->vel.y, 0.0, 1e-12);
-    EXPECT_GE(lander->vel.z, 69299.0 / massBefore * dt * (1 - 1e-9));
-    EXPECT_LE(lander->vel.z, 69299.0 / lander->Mass() * dt * (1 + 1e-9));
+    EXPECT_NEAR(lander->vel.z, 400.0 * std::log(massBefore / lander->Mass()), 1e-12);
     EXPECT_NEAR(length(lander->angVel), 0.0, 1e-12);
 }
 

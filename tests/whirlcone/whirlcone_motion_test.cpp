@@ -63,12 +63,11 @@ TEST_P(GroupAtFullLevel, OnlyTheMainGroupMovesTheDevilAlongPlusZ) {
     EXPECT_EQ(devil->vel.y, 0);
     EXPECT_EQ(length(devil->angVel), 0);
     if (drives) {
-        // The tank empties during the step, so the gain lies between what the
-        // full and the lighter mass give.
+        // The tank empties during the step: the rocket equation gives the
+        // gain, ISP times the log of the full over the lighter mass.
         const double endMass = kFullMass - kDriveThrust / kIsp * kDt;
-        EXPECT_GE(devil->vel.z, kDriveThrust / kFullMass * kDt * (1 - 1e-9));
-        EXPECT_LE(devil->vel.z, kDriveThrust / endMass * kDt * (1 + 1e-9));
-        EXPECT_LT(devil->propellants[0].mass, 1112);
+        EXPECT_NEAR(devil->vel.z, kIsp * std::log(kFullMass / endMass), 1e-12);
+        EXPECT_NEAR(devil->propellants[0].mass, 1112 - kDriveThrust / kIsp * kDt, 1e-9);
     } else {
         EXPECT_EQ(devil->vel.z, 0);
     }
