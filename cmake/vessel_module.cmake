@@ -19,7 +19,9 @@ function(add_vessel_module name)
   foreach(sym IN LISTS ARG_EXPORTS)
     string(APPEND globals "    ${sym};\n")
   endforeach()
-  file(WRITE ${map} "{\n  global:\n${globals}  local: *;\n};\n")
+  # Rewritten only when the list changes: a new time stamp on every configure
+  # would relink every module.
+  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n${globals}  local: *;\n};\n" @ONLY)
   target_link_libraries(${name} PRIVATE hostcore frame_headers ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
