@@ -4,11 +4,13 @@
 # Builds Modules/<name>.dll in the staged host root (or in OUTPUT_DIR): an ELF
 # shared object on Linux that carries the simulator's file name, exporting
 # exactly the listed symbols. HOOK adds the load and unload hook of the module
-# frame.
+# frame. Modules of the staged root are installed with it; those built into
+# an OUTPUT_DIR of their own (for tests) are not.
 function(add_vessel_module name)
   cmake_parse_arguments(ARG "HOOK" "OUTPUT_DIR" "SOURCES;EXPORTS;LIBS" ${ARGN})
   if(NOT ARG_OUTPUT_DIR)
     set(ARG_OUTPUT_DIR ${HOSTROOT_MODULES})
+    set_property(GLOBAL APPEND PROPERTY CORVANE_HOSTROOT_MODULES ${name})
   endif()
   add_library(${name} MODULE ${ARG_SOURCES})
   if(ARG_HOOK)

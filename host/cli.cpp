@@ -273,11 +273,18 @@ bool Cli::Run(const std::string& line, std::string* error) {
 
 namespace {
 
+// The root staged beside the program in the build tree, else the one
+// installed with it.
 std::string DefaultRoot(const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    return (exe.parent_path().parent_path() / "hostroot").string();
+    fs::path staged = exe.parent_path().parent_path() / "hostroot";
+#ifdef HOSTROOT_FROM_BIN
+    fs::path installed = (exe.parent_path() / HOSTROOT_FROM_BIN).lexically_normal();
+    if (!fs::is_directory(staged, ec) && fs::is_directory(installed, ec)) return installed.string();
+#endif
+    return staged.string();
 }
 
 struct Source {
