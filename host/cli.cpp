@@ -1,7 +1,5 @@
 #include "cli.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "host_session.h"
 #include "mathutil.h"
 #include "text.h"
 
@@ -322,31 +321,27 @@ int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
     }
     if (root.empty()) root = DefaultRoot(argv[0]);
+    // A script is found where the user stands, else in the root; the session
+    // below works in the root, so every path is made absolute first.
     std::error_code ec;
     fs::path rootPath = fs::absolute(root, ec);
-    if (ec || !fs::is_directory(rootPath, ec)) {
-        err << "error: the host root " << root << " is not a folder\n";
-        return 1;
-    }
-    // A script is found where the user stands, else in the root.
     for (Source& s : sources) {
         if (s.inline_) continue;
         fs::path p(s.text);
-        if (!p.is_absolute() && !fs::exists(p, ec) && fs::exists(rootPath / p, ec))
+        if (!ec && !p.is_absolute() && !fs::exists(p, ec) && fs::exists(rootPath / p, ec))
             s.text = (rootPath / p).string();
         s.text = fs::absolute(s.text, ec).string();
     }
-    if (chdir(rootPath.c_str()) != 0) {
-        err << "error: cannot enter the host root " << root << "\n";
+
+    std::string why;
+    std::unique_ptr<Session> session = Session::Open(root, out, &why);
+    if (session == nullptr) {
+        err << "error: " << why << "\n";
         return 1;
     }
-
-    World world(rootPath.string());
-    Cli cli(world, out);
     for (const Source& s : sources) {
-        std::string why;
         if (s.inline_) {
-            if (!cli.Run(s.text, &why)) {
+            if (!session->Run(s.text, &why)) {
                 out.flush();
                 err << "error: -e:" << s.index << ": " << why << "\n";
                 return 1;
@@ -363,7 +358,7 @@ int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         while (std::getline(in, line)) {
             ++lineNo;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!cli.Run(line, &why)) {
+            if (!session->Run(line, &why)) {
                 out.flush();
                 err << "error: " << s.display << ":" << lineNo << ": " << why << "\n";
                 return 1;
