@@ -5,7 +5,10 @@
 # shared object on Linux that carries the simulator's file name, exporting
 # exactly the listed symbols. HOOK adds the load and unload hook of the module
 # frame. Modules of the staged root are installed with it; those built into
-# an OUTPUT_DIR of their own (for tests) are not.
+# an OUTPUT_DIR of their own (for tests) are not. An add-on project gets the
+# same module file from headless_host_add_module.
+include(${CMAKE_CURRENT_LIST_DIR}/headless_host.cmake)
+
 function(add_vessel_module name)
   cmake_parse_arguments(ARG "HOOK" "OUTPUT_DIR" "SOURCES;EXPORTS;LIBS" ${ARGN})
   if(NOT ARG_OUTPUT_DIR)
@@ -16,27 +19,10 @@ function(add_vessel_module name)
   if(ARG_HOOK)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:frame_hook>)
   endif()
-  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
-  set(globals "")
-  foreach(sym IN LISTS ARG_EXPORTS)
-    string(APPEND globals "    ${sym};\n")
-  endforeach()
-  # Rewritten only when the list changes: a new time stamp on every configure
-  # would relink every module.
-  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n${globals}  local: *;\n};\n" @ONLY)
   target_link_libraries(${name} PRIVATE hostcore frame_headers ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # Unique symbols would keep a module loaded after the host lets it go,
-    # and its unload hook would never run.
-    target_compile_options(${name} PRIVATE -fno-gnu-unique)
-  endif()
-  target_link_options(${name} PRIVATE -Wl,--version-script=${map})
+  headless_host_module_file(${name} EXPORTS ${ARG_EXPORTS})
   set_target_properties(${name} PROPERTIES
-    PREFIX ""
-    SUFFIX ".dll"
     OUTPUT_NAME ${name}
-    LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}
-    LINK_DEPENDS ${map})
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR})
   add_dependencies(${name} stage_hostroot)
 endfunction()

@@ -1,5 +1,6 @@
 #include "text_lines.h"
 
+#include <cstdlib>
 #include <sstream>
 
 namespace testsupport {
@@ -13,6 +14,31 @@ std::vector<std::string> Lines(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
+}
+
+std::string Field(const std::vector<std::string>& lines, const std::string& key) {
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first) || first != key) continue;
+        std::string rest;
+        std::getline(words >> std::ws, rest);
+        return rest;
+    }
+    return "";
+}
+
+std::vector<double> Numbers(const std::string& text) {
+    std::vector<double> numbers;
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        char* end = nullptr;
+        double x = std::strtod(word.c_str(), &end);
+        if (end != word.c_str() + word.size()) return {};
+        numbers.push_back(x);
+    }
+    return numbers;
 }
 
 std::vector<OutputSection> Sections(const std::vector<std::string>& lines) {

@@ -11,6 +11,13 @@ namespace testsupport {
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
+// What follows the key on the first line whose first word is the key
+// ("VEL" in a state block's "  VEL 0 0 1.5" gives "0 0 1.5"); "" when none has it.
+std::string Field(const std::vector<std::string>& lines, const std::string& key);
+// The numbers of a text of numbers apart by blanks ("0 0 1.5"); empty when
+// some word is not a number.
+std::vector<double> Numbers(const std::string& text);
+
 // A script's output cut at its "== " lines, which tell what comes next.
 struct OutputSection {
     std::string heading;  // the "== " line without its mark
