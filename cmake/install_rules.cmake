@@ -6,13 +6,19 @@
 #   share/corvane/frame/modulehook.cpp   the module load and unload hook, for modules that want one
 #   share/corvane/hostroot/              a ready host root: class files, meshes, scenarios,
 #                                        scripts and Modules/ with the module files
+#   share/corvane/testkit/               the test kit's sources, built in an add-on's project
+#   lib/cmake/HeadlessHost/              the CMake package: find_package(HeadlessHost CONFIG)
 #
 # Every installed file finds the others relative to itself, so DIR may move.
 include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
 
 set(CORVANE_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/corvane)
 set(CORVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/corvane)
 set(CORVANE_INSTALL_HOSTROOT ${CORVANE_INSTALL_DATADIR}/hostroot)
+set(CORVANE_INSTALL_HOOK ${CORVANE_INSTALL_DATADIR}/frame/modulehook.cpp)
+set(CORVANE_INSTALL_TESTKIT ${CORVANE_INSTALL_DATADIR}/testkit)
+set(CORVANE_INSTALL_PACKAGE ${CMAKE_INSTALL_LIBDIR}/cmake/HeadlessHost)
 
 # corvane_relative_path(<var> <from> <to>): the path from one installed folder
 # (relative to the prefix) to another.
@@ -34,12 +40,16 @@ target_compile_definitions(hostcore PRIVATE HOSTROOT_FROM_BIN="${bin_to_hostroot
 
 set_target_properties(headless-host PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
 set_target_properties(hostcore PROPERTIES INSTALL_RPATH "$ORIGIN")
-install(TARGETS headless-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS hostcore hostfile LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS headless-host EXPORT HeadlessHostTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS hostcore hostfile frame_headers EXPORT HeadlessHostTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CORVANE_INSTALL_INCLUDEDIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/frame/hostapi.h ${CMAKE_SOURCE_DIR}/frame/hostfile.h
+  ${CMAKE_SOURCE_DIR}/host/host_session.h
   DESTINATION ${CORVANE_INSTALL_INCLUDEDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/frame/modulehook.cpp DESTINATION ${CORVANE_INSTALL_DATADIR}/frame)
+get_filename_component(hook_dir ${CORVANE_INSTALL_HOOK} DIRECTORY)
+install(FILES ${CMAKE_SOURCE_DIR}/frame/modulehook.cpp DESTINATION ${hook_dir})
 
 # The root from its template, not from the staged copy, which a run in the
 # build tree may have written into.
@@ -48,3 +58,23 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/hostroot/ DESTINATION ${CORVANE_INSTALL_HO
 get_property(hostroot_modules GLOBAL PROPERTY CORVANE_HOSTROOT_MODULES)
 set_target_properties(${hostroot_modules} PROPERTIES INSTALL_RPATH "$ORIGIN/${modules_to_lib}")
 install(TARGETS ${hostroot_modules} LIBRARY DESTINATION ${CORVANE_INSTALL_HOSTROOT}/Modules)
+
+# The test kit as sources: an add-on's project builds it with its own GoogleTest.
+list(TRANSFORM HEADLESS_HOST_TESTKIT_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/support/ OUTPUT_VARIABLE kit_sources)
+list(TRANSFORM HEADLESS_HOST_TESTKIT_HEADERS PREPEND ${CMAKE_SOURCE_DIR}/tests/support/ OUTPUT_VARIABLE kit_headers)
+install(FILES ${kit_sources} ${kit_headers} DESTINATION ${CORVANE_INSTALL_TESTKIT})
+
+# The package, found from wherever the prefix is.
+install(EXPORT HeadlessHostTargets NAMESPACE HeadlessHost:: DESTINATION ${CORVANE_INSTALL_PACKAGE})
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/headless_host_config.cmake.in
+  ${CMAKE_BINARY_DIR}/package/HeadlessHostConfig.cmake
+  INSTALL_DESTINATION ${CORVANE_INSTALL_PACKAGE}
+  PATH_VARS CORVANE_INSTALL_HOSTROOT CORVANE_INSTALL_HOOK CORVANE_INSTALL_TESTKIT)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/HeadlessHostConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_BINARY_DIR}/package/HeadlessHostConfig.cmake
+  ${CMAKE_BINARY_DIR}/package/HeadlessHostConfigVersion.cmake
+  ${CMAKE_SOURCE_DIR}/cmake/headless_host.cmake
+  ${CMAKE_SOURCE_DIR}/cmake/check_script_output.cmake
+  DESTINATION ${CORVANE_INSTALL_PACKAGE})
