@@ -38,7 +38,7 @@ TEST_F(BeaconTest, TheRootHoldsTheModuleItsClassFileAndTheHostsOwnRoot) {
 
 TEST_F(BeaconTest, CreateRecordsTheClassSetup) {
     Create("B", "Beacon", _V(1, 2.5, -3));
-    ExpectTrace(Trace("B"), {"SetSize(1.5)", "SetEmptyMass(20)", "CreatePropellantResource(10, -1, 1) -> ph0",
+    ExpectTrace(Calls("B"), {"SetSize(1.5)", "SetEmptyMass(20)", "CreatePropellantResource(10, -1, 1) -> ph0",
                              "CreateThruster((0, -1, 0), (0, 1, 0), 400, ph0, 2000, 0, 101400) -> th0",
                              "CreateThrusterGroup([th0], 1, 2) -> tg0"});
     EXPECT_EQ(Trace("B"), std::vector<std::string>{}) << "a trace is read once";

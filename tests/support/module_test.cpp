@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "text_lines.h"
 
@@ -86,6 +87,13 @@ std::vector<std::string> ModuleTest::Save(const std::string& file) {
 
 std::vector<std::string> ModuleTest::Trace(const std::string& vessel) {
     return Host("print trace " + vessel);
+}
+
+std::vector<std::string> ModuleTest::Calls(const std::string& vessel) {
+    std::vector<std::string> calls;
+    for (std::string& line : Trace(vessel))
+        if (line.empty() || line[0] != '#') calls.push_back(std::move(line));
+    return calls;
 }
 
 std::vector<std::string> ModuleTest::State(const std::string& vessel) {

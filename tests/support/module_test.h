@@ -46,8 +46,12 @@ protected:
     // Saves the scenario to a file in the root and returns its lines.
     std::vector<std::string> Save(const std::string& file);
 
-    // The host calls the vessel made since its creation or the last look.
+    // What the host recorded for the vessel since its creation or the last
+    // look: its calls, and lines beginning with '#' that mark where one of
+    // its callbacks began.
     std::vector<std::string> Trace(const std::string& vessel);
+    // The calls alone, without the marks.
+    std::vector<std::string> Calls(const std::string& vessel);
     // The vessel's scenario block as a save writes it.
     std::vector<std::string> State(const std::string& vessel);
     // The HUD's texts, "X Y TEXT" each.
