@@ -7,9 +7,6 @@
 
 #include "hostapi.h"
 
-// Rows in the process-wide channel table; the last row is shared by every
-// crew manager set up after the table ran out.
-const int CHANNEL_ROWS = 100;
 const int ENTRANT_NAME_SIZE = 40;  // bytes, terminator included
 
 // Published before anybody said otherwise: "no limit known".

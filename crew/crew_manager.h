@@ -74,6 +74,11 @@ struct CrewTypeTable {
 class CrewManager {
 public:
     CrewManager();
+    // Gives the channel row back, so that the next ship set up can have it.
+    ~CrewManager();
+    // A copy would hold the same row and give it back a second time.
+    CrewManager(const CrewManager&) = delete;
+    CrewManager& operator=(const CrewManager&) = delete;
 
     // ---- set-up (crew_setup.cpp)
     int Init(OBJHANDLE hVessel);
@@ -141,7 +146,8 @@ public:
     int LoadScenarioLine(const char* line);
 
     bool IsSetUp() const { return (setupFlags & 3) == 3; }
-    // This crew manager's row of the channel table; null before Init chose one.
+    // This crew manager's row of the channel table; null until a successful
+    // Init took one.
     AirlockChannel* Channel() const;
 
     // ---- the record, in its fixed order

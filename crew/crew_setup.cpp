@@ -65,6 +65,8 @@ CrewManager::CrewManager() {
     messageKind = 0;
 }
 
+CrewManager::~CrewManager() { channelTable.Give(channelIndex, this); }
+
 void CrewManager::ResetRecord(OBJHANDLE hVessel) {
     for (CrewMember& m : members) m = CrewMember{};
     setupFlags = 1;
@@ -90,31 +92,33 @@ void CrewManager::ResetRecord(OBJHANDLE hVessel) {
     keptCrewLineCount = 0;
 }
 
-AirlockChannel* CrewManager::Channel() const {
-    if (channelIndex < 0 || channelIndex >= CHANNEL_ROWS) return nullptr;
-    return &channelTable[channelIndex];
-}
+AirlockChannel* CrewManager::Channel() const { return channelTable.Row(channelIndex, this); }
 
 int CrewManager::Init(OBJHANDLE hVessel) {
     if (hVessel == nullptr) return -1;
-    channelIndex = nextChannel;
-    int result = channelTable[channelIndex].Setup(hVessel);
+    int row = channelTable.Take(this);
+    int result = channelTable.Row(row, this)->Setup(hVessel);
     messageKind = 0;
     if (result != 1) {
+        // A failed Init takes no row and leaves the crew manager as it was.
+        channelTable.Give(row, this);
         messageTime = oapiGetSysTime() + NOTICE_DURATION;
         return result;
     }
+    // Set up before, it frees the row it had (the same index only when the
+    // table was cleared in between, and then it is this row).
+    if (channelIndex != row) channelTable.Give(channelIndex, this);
+    channelIndex = row;
 
     messageTime = 0.0;
     if (ReadAddonVersion() < UMMU_CURRENT_VERSION) {
         messageKind = 1;
         messageTime = oapiGetSysTime() + NOTICE_DURATION;
     }
-    if (nextChannel == 0) BuildCrewTypeTable();
+    if (crewTypes.count == 0) BuildCrewTypeTable();
 
     ResetRecord(hVessel);
     setupFlags = CREW_INIT_DONE;
-    if (nextChannel < CHANNEL_ROWS - 1) ++nextChannel;
     return 1;
 }
 

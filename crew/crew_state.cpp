@@ -1,14 +1,42 @@
 #include "crew_state.h"
 
-AirlockChannel channelTable[CHANNEL_ROWS];
-int nextChannel = 0;
+ChannelTable channelTable;
 CrewTypeTable crewTypes;
 float addonVersion = 0.0f;
 EvaRecord evaRecordBuffer;
 
+int ChannelTable::Take(const CrewManager* owner) {
+    if (!freeRows.empty()) {
+        int index = freeRows.back();
+        freeRows.pop_back();
+        owners[static_cast<size_t>(index)] = owner;
+        return index;
+    }
+    rows.emplace_back();
+    owners.push_back(owner);
+    return static_cast<int>(rows.size()) - 1;
+}
+
+void ChannelTable::Give(int index, const CrewManager* owner) {
+    if (Row(index, owner) == nullptr) return;
+    owners[static_cast<size_t>(index)] = nullptr;
+    freeRows.push_back(index);
+}
+
+AirlockChannel* ChannelTable::Row(int index, const CrewManager* owner) {
+    if (owner == nullptr || index < 0 || index >= Size()) return nullptr;
+    size_t i = static_cast<size_t>(index);
+    return owners[i] == owner ? &rows[i] : nullptr;
+}
+
+void ChannelTable::Clear() {
+    rows.clear();
+    owners.clear();
+    freeRows.clear();
+}
+
 void ResetCrewStateForTests() {
-    for (AirlockChannel& row : channelTable) row = AirlockChannel{};
-    nextChannel = 0;
+    channelTable.Clear();
     crewTypes = CrewTypeTable{};
     addonVersion = 0.0f;
     evaRecordBuffer = EvaRecord{};

@@ -28,7 +28,7 @@ TEST_F(ChannelTest, LanderSetUpPublishesBoxStateAndSeatsOnOnePoint) {
 }
 
 TEST_F(ChannelTest, SetupGivesEveryFieldItsStartValue) {
-    AirlockChannel& row = channelTable[5];
+    AirlockChannel row{};
     row.transferDock = 3;
     row.ejectMode = 1;
     row.airlockOpen = 1;
@@ -85,7 +85,7 @@ TEST_F(ChannelTest, SetupWithoutHandleOrInterfaceIsMinus1) {
 }
 
 TEST_F(ChannelTest, PublishingBeforeThePointExistsStoresAndSendsNothing) {
-    AirlockChannel& row = channelTable[0];
+    AirlockChannel row{};
     ASSERT_EQ(row.Setup(hShip), 1);
     std::vector<std::string> calls = CallsDuring(ship, [&] {
         EXPECT_EQ(row.SetFreeSeats(4), -1);
@@ -101,7 +101,7 @@ TEST_F(ChannelTest, PublishingBeforeThePointExistsStoresAndSendsNothing) {
 }
 
 TEST_F(ChannelTest, StateChangesSendTheVectorsOnlyWhenSomethingChanged) {
-    AirlockChannel& row = channelTable[0];
+    AirlockChannel row{};
     ASSERT_EQ(row.Setup(hShip), 1);
     ASSERT_EQ(row.DefineAirlock(1, -1, 1, 3, 6, -4, 0), 1);
     const std::string point = "at0";
@@ -128,7 +128,7 @@ TEST_F(ChannelTest, StateChangesSendTheVectorsOnlyWhenSomethingChanged) {
 }
 
 TEST_F(ChannelTest, TheFirstDefinitionCreatesThePointLaterOnesResendIt) {
-    AirlockChannel& row = channelTable[0];
+    AirlockChannel row{};
     ASSERT_EQ(row.Setup(hShip), 1);
     std::vector<std::string> calls =
         CallsDuring(ship, [&] { EXPECT_EQ(row.DefineAirlock(0, 0, 2, 0, 2, 0, 2), 1); });
@@ -157,7 +157,7 @@ TEST_F(ChannelTest, DefineAirlockRefusesUpsideDownBoxesAndUnknownStates) {
         {"state -1", -1, {-1, 1, 3, 6, -4, 0}},
         {"a bound that is no number", 1, {-1, 1, 3, 6, -4, std::nanf("")}},
     };
-    AirlockChannel& row = channelTable[0];
+    AirlockChannel row{};
     for (const BadAirlock& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(row.Setup(hShip), 1);
@@ -175,7 +175,7 @@ TEST_F(ChannelTest, DefineAirlockRefusesUpsideDownBoxesAndUnknownStates) {
 
 TEST_F(ChannelTest, DefineAirlockNeedsTheShipsInterface) {
     root.Remove("Modules/UMmu.dll");
-    AirlockChannel& row = channelTable[0];
+    AirlockChannel row{};
     ASSERT_EQ(row.Setup(hShip), -999);
     EXPECT_EQ(row.DefineAirlock(1, -1, 1, 3, 6, -4, 0), -1);
     EXPECT_EQ(AirlockPointCount(ship), 0);

@@ -1,8 +1,12 @@
 // Setting a crew manager up: Init and its channel rows, the airlock, the
 // seats and settings, and the crew add-on's version check.
 #include <cmath>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "crew_fixture.h"
 #include "hostfile.h"
@@ -15,7 +19,7 @@ using SetupTest = CrewTest;
 TEST_F(SetupTest, InitWithoutHandleTakesNoRow) {
     EXPECT_EQ(crew.Init(nullptr), -1);
     EXPECT_EQ(crew.setupFlags, 0);
-    EXPECT_EQ(nextChannel, 0);
+    EXPECT_EQ(channelTable.Held(), 0);
     EXPECT_EQ(crew.DefineAirlock(1, -1, 1, 3, 6, -4, 0), 0);
     EXPECT_EQ(AirlockPointCount(ship), 0);
 }
@@ -29,22 +33,64 @@ TEST_F(SetupTest, SuccessfulInitsTakeRowsInTurnFailedOnesTakeNone) {
     ASSERT_EQ(second.Init(nullptr), -1);
     root.Remove("Modules/UMmu.dll");
     ASSERT_EQ(second.Init(hOther), -999);
-    EXPECT_EQ(second.channelIndex, 1);
-    EXPECT_EQ(nextChannel, 1);
+    EXPECT_EQ(second.channelIndex, -1);
+    EXPECT_EQ(second.Channel(), nullptr);
+    EXPECT_EQ(channelTable.Held(), 1);
     root.Write("Modules/UMmu.dll", "present");
     SetUpCrew(third, hOther, 2);
     EXPECT_EQ(third.channelIndex, 1);
-    EXPECT_EQ(nextChannel, 2);
-    EXPECT_EQ(channelTable[0].ownHandle, hShip);
-    EXPECT_EQ(channelTable[1].ownHandle, hOther);
+    EXPECT_EQ(channelTable.Held(), 2);
+    EXPECT_EQ(crew.Channel()->ownHandle, hShip);
+    EXPECT_EQ(third.Channel()->ownHandle, hOther);
 }
 
-TEST_F(SetupTest, FromTheHundredthInitOnEveryCrewManagerSharesTheLastRow) {
-    for (int i = 0; i < 102; ++i) {
-        ASSERT_EQ(crew.Init(hShip), 1);
-        EXPECT_EQ(crew.channelIndex, i < 99 ? i : 99) << i;
+// Mend: rows used to be handed out once and never given back, so from the
+// hundredth set-up on ships shared the last row.
+TEST_F(SetupTest, EveryLiveCrewManagerHoldsARowOfItsOwnAndRowsComeBack) {
+    static_assert(
+        !std::is_copy_constructible<CrewManager>::value && !std::is_copy_assignable<CrewManager>::value,
+        "a copy would give its row back twice");
+    const int many = 1000;
+    std::vector<std::unique_ptr<CrewManager>> crews;
+    AirlockChannel* early = nullptr;  // taken before the table grew to its size
+    std::set<AirlockChannel*> rows;
+    for (int i = 0; i < many; ++i) {
+        crews.push_back(std::make_unique<CrewManager>());
+        ASSERT_EQ(crews.back()->Init(hShip), 1) << i;
+        if (i == 1) {
+            early = crews.back()->Channel();
+            early->transferDock = 7;
+        }
+        rows.insert(crews.back()->Channel());
     }
-    EXPECT_EQ(nextChannel, 99);
+    EXPECT_EQ(rows.size(), static_cast<size_t>(many));
+    EXPECT_EQ(channelTable.Held(), many);
+    EXPECT_EQ(crews[1]->Channel(), early);
+    EXPECT_EQ(early->transferDock, 7);
+
+    // Crew managers that go give their rows back; new ones take those rows
+    // and the table does not grow.
+    std::set<int> given;
+    for (size_t i = 0; i < crews.size(); i += 3) {
+        given.insert(crews[i]->channelIndex);
+        crews[i].reset();
+    }
+    EXPECT_EQ(channelTable.Held(), many - static_cast<int>(given.size()));
+    std::set<int> taken;
+    for (size_t i = 0; i < given.size(); ++i) {
+        crews.push_back(std::make_unique<CrewManager>());
+        ASSERT_EQ(crews.back()->Init(hShip), 1);
+        taken.insert(crews.back()->channelIndex);
+    }
+    EXPECT_EQ(taken, given);
+    EXPECT_EQ(channelTable.Size(), many);
+
+    // Set up again, a crew manager moves to another row and frees its own.
+    CrewManager& again = *crews[1];
+    ASSERT_EQ(again.Init(hShip), 1);
+    EXPECT_NE(again.Channel(), early);
+    EXPECT_EQ(channelTable.Held(), many);
+    EXPECT_EQ(channelTable.Size(), many + 1);
 }
 
 TEST_F(SetupTest, InitGivesEveryFieldItsStartValue) {
@@ -83,7 +129,7 @@ TEST_F(SetupTest, WithoutTheAddonsModuleFileNothingEverWorks) {
     EXPECT_EQ(crew.setupFlags, 0);
     EXPECT_EQ(crew.messageKind, 0);
     EXPECT_DOUBLE_EQ(crew.messageTime, now + 20.0);
-    EXPECT_EQ(nextChannel, 0);
+    EXPECT_EQ(channelTable.Held(), 0);
     EXPECT_EQ(crew.DefineAirlock(1, -1, 1, 3, 6, -4, 0), 0);
     EXPECT_EQ(crew.SetMaxSeats(2), 0);
     EXPECT_EQ(crew.AddMember("Ann", 41, 65, 74), 0);
