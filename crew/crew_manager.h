@@ -30,6 +30,10 @@ const int CREW_VALUEB_MIN = 0, CREW_VALUEB_MAX = 180;
 const int CREW_VALUEB_SET_MAX = 130;                   // ceiling of SetValueBBySlot and SetValueBByName
 const int CREW_WEIGHT_MIN = 5, CREW_WEIGHT_MAX = 300;  // kg
 
+// The name of a member who came with an empty one, so that every member can
+// be saved, loaded and sent out by name.
+const char CREW_UNNAMED[] = "Unnamed";
+
 // While evaMesh holds this text (ignoring case) the crew type table picks the mesh.
 const char CREW_DEFAULT_EVAMESH[] = "UMmu\\UMMu";
 const char CREW_FALLBACK_MESH[] = "ummu/ummu";
@@ -172,9 +176,10 @@ public:
     double messageTime;  // host system time, s
     int messageKind;     // 0 add-on missing, 1 add-on outdated
 
-    // Crew lines read while not set up (no crew add-on on this machine): kept
-    // as read and written back on save, so that opening and saving a scenario
-    // here does not lose another machine's crew. They build no roster.
+    // Crew lines that brought nobody aboard: read while not set up (no crew
+    // add-on on this machine), beyond the capacity, or not readable here. Kept
+    // as read and written back on save after the roster's lines, so that
+    // opening and saving a scenario loses nobody. They build no roster.
     char keptCrewLines[CREW_KEPT_LINES][CREW_SCENARIO_WORD_MAX + 1];
     int keptCrewLineCount;
 

@@ -54,7 +54,14 @@ int CrewManager::AddMember(const char* name, int valueA, int valueB, int weight,
     CrewMember& m = members[memberCount];
     crewtext::CopyCut(m.name, sizeof(m.name), name, CREW_NAME_MAX);
     SanitizeName(m.name);
-    crewtext::CopyCut(m.typeCode, sizeof(m.typeCode), typeCode, CREW_TYPECODE_MAX);
+    // An empty name could be neither saved nor sent out by name.
+    if (m.name[0] == '\0') crewtext::CopyCut(m.name, sizeof(m.name), CREW_UNNAMED, CREW_NAME_MAX);
+    // A hyphen ends the type code in a crew line, so it ends it here too.
+    size_t codeLength = 0;
+    while (typeCode != nullptr && codeLength < CREW_TYPECODE_MAX && typeCode[codeLength] != '\0' &&
+           typeCode[codeLength] != '-')
+        ++codeLength;
+    crewtext::CopyCut(m.typeCode, sizeof(m.typeCode), typeCode, codeLength);
     m.valueA = Clamp(valueA, CREW_VALUEA_MIN, CREW_VALUEA_MAX);
     m.valueB = Clamp(valueB, CREW_VALUEB_MIN, CREW_VALUEB_MAX);
     m.weight = Clamp(weight, CREW_WEIGHT_MIN, CREW_WEIGHT_MAX);

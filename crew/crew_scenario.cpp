@@ -55,7 +55,9 @@ bool ParseCrewWord(const char* word, CrewMember& m) {
     for (char* p = m.name; *p != '\0'; ++p)
         if (*p == '_') *p = ' ';
     CrewManager::SanitizeName(m.name);
-    if (m.name[0] == '\0' || d2 == nullptr) return false;
+    if (d2 == nullptr) return false;
+    // Saved so by a lander that let a member without a name aboard.
+    if (m.name[0] == '\0') crewtext::CopyCut(m.name, sizeof(m.name), CREW_UNNAMED, CREW_NAME_MAX);
 
     m.valueA = ReadValue(d2 + 1);
     if (!InRange(m.valueA, CREW_VALUEA_MIN, CREW_VALUEA_MAX)) return false;
@@ -88,30 +90,32 @@ void ValueWord(const char* afterKey, char* word) {
 
 int CrewManager::SaveToScenario(FILEHANDLE scn) {
     if (scn == nullptr) return 0;
-    if (!IsSetUp()) {
-        for (int i = 0; i < keptCrewLineCount; ++i)
-            oapiWriteScenario_string(scn, UMMU_SCENARIO_KEY, keptCrewLines[i]);
-        return keptCrewLineCount > 0 ? 1 : 0;
-    }
-    if (memberCount < 1) return 0;
-    for (int i = 0; i < memberCount; ++i) {
+    int written = 0;
+    for (int i = 0; IsSetUp() && i < memberCount; ++i) {
         const CrewMember& m = members[i];
         char word[CREW_SCENARIO_WORD_MAX + 1];
         std::snprintf(word, sizeof(word), "%s-%s-%i-%i-%i", m.typeCode, m.name, m.valueA, m.valueB,
                       static_cast<int>(m.weight));
+        // The value is one word: no blank may split it.
         for (char* p = word; *p != '\0'; ++p)
-            if (*p == ' ') *p = '_';
+            if (IsBlank(*p)) *p = '_';
         oapiWriteScenario_string(scn, UMMU_SCENARIO_KEY, word);
+        ++written;
     }
-    return 1;
+    for (int i = 0; i < keptCrewLineCount; ++i, ++written)
+        oapiWriteScenario_string(scn, UMMU_SCENARIO_KEY, keptCrewLines[i]);
+    return written > 0 ? 1 : 0;
 }
 
-// Without the crew add-on this machine cannot hold a crew, but it must not
-// drop one either: the lines go back out unchanged on the next save.
+// A crew line that brings nobody aboard is still somebody's: without the
+// crew add-on this machine cannot hold a crew, a full ship has no seat for
+// one more, and a line it cannot read may be another ship's. It goes back
+// out unchanged on the next save.
 void CrewManager::KeepCrewLine(const char* line) {
     if (keptCrewLineCount >= CREW_KEPT_LINES || !IsCrewLine(line)) return;
     const char* rest = line + KEY_LENGTH;
     while (IsBlank(*rest)) ++rest;
+    if (*rest == '\0') return;  // no value: nobody to keep
     crewtext::CopyCut(keptCrewLines[keptCrewLineCount], sizeof(keptCrewLines[0]), rest,
                       CREW_SCENARIO_WORD_MAX);
     ++keptCrewLineCount;
@@ -131,18 +135,24 @@ int CrewManager::LoadScenarioLine(const char* line) {
         crewMass = 0.0;
         scenarioLoadCount = 0;
         memberCount = 0;
+        std::memset(keptCrewLines, 0, sizeof(keptCrewLines));
+        keptCrewLineCount = 0;
         PublishFreeSeats(maxSeats);
         if (AirlockChannel* channel = Channel()) channel->SetSpareValue(0);
     }
 
-    if (memberCount >= maxSeats || memberCount >= CREW_MAX_ON_BOARD) return 0;
     if (!IsCrewLine(line)) return 0;
+    if (memberCount >= maxSeats || memberCount >= CREW_MAX_ON_BOARD) {
+        KeepCrewLine(line);
+        return 0;
+    }
 
     char word[CREW_SCENARIO_WORD_MAX + 1];
     ValueWord(line + KEY_LENGTH, word);
     CrewMember& m = members[memberCount];
     if (!ParseCrewWord(word, m)) {
         m = CrewMember{};
+        KeepCrewLine(line);
         return 0;
     }
 

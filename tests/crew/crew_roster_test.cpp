@@ -81,7 +81,7 @@ TEST_F(RosterTest, NamesKeepLettersDigitsAndLengthUpTo25) {
         {"Zoe_9\t!", "Zoe 9  "},
         {"\xC3\x89mile", "  mile"},
         {"abcdefghijklmnopqrstuvwxyz1234", "abcdefghijklmnopqrstuvwxy"},
-        {"", ""},
+        {"", "Unnamed"},  // mend: an empty name could not be saved or sent out by name
     };
     ASSERT_EQ(crew.SetMaxSeats(100), 1);
     int slot = 0;

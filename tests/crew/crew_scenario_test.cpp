@@ -147,7 +147,7 @@ TEST_F(ScenarioTest, CrewLinesAreReadByTheAddonsRules) {
         {"UMMUCREW Capt-Ann", false, {}},
         {"UMMUCREW CaptAnn", false, {}},
         {"UMMUCREW", false, {}},
-        {"UMMUCREW Capt--41-65-74", false, {}},
+        {"UMMUCREW Capt--41-65-74", true, {"Capt", "Unnamed", 41, 65, 74}},  // as saved before the mend
         {"UMMUCREW Capt-Ann Lee-41-65-74", false, {}},
         {"UMMUCREW Capt-Ann-0-65-74", false, {}},
         {"UMMUCREW Capt-Ann-141-65-74", false, {}},
@@ -188,12 +188,34 @@ TEST_F(ScenarioTest, ALineWithoutItsLastValueAddsNobodyAndTheNextFillsTheSameSlo
     EXPECT_EQ(crew.scenarioLoadCount, 2);
 }
 
-TEST_F(ScenarioTest, LinesBeyondTheCapacityAreSkipped) {
+// Mend: lines beyond the capacity, and lines this ship cannot read, used to
+// vanish at the next save with the members they held.
+TEST_F(ScenarioTest, LinesBeyondTheCapacityAreKeptAndWrittenBack) {
     SetUpCrew(crew, hShip, 2);
-    Load(crew, {"UMMUCREW -A-41-65-74", "UMMUCREW -B-41-65-74", "UMMUCREW -C-41-65-74"});
-    EXPECT_EQ(Roster(crew).size(), 2u);
-    EXPECT_STREQ(crew.GetCrewNameBySlot(1), "B");
+    Load(crew, {"UMMUCREW -A-41-65-74", "UMMUCREW Eng-Bob-41-65", "UMMUCREW -B-41-65-74",
+                "UMMUCREW -C-41-65-74", "POS 1 2 3", "ummucrew  Doc-D-42-66-75 as it was"});
+    EXPECT_EQ(Roster(crew), (std::vector<Member>{{"", "A", 41, 65, 74}, {"", "B", 41, 65, 74}}));
     EXPECT_EQ(AirlockPoint(ship)->rot.z, 0);
+    EXPECT_DOUBLE_EQ(crew.crewMass, 148);
+    std::vector<std::string> saved = Save(crew);
+    EXPECT_EQ(saved, (std::vector<std::string>{"  UMMUCREW -A-41-65-74", "  UMMUCREW -B-41-65-74",
+                                               "  UMMUCREW Eng-Bob-41-65", "  UMMUCREW -C-41-65-74",
+                                               "  UMMUCREW Doc-D-42-66-75 as it was"}));
+
+    // With room, the kept members come aboard at the next load.
+    CrewManager roomier;
+    SetUpCrew(roomier, hShip, 4);
+    Load(roomier, Unindented(saved));
+    EXPECT_EQ(
+        Roster(roomier),
+        (std::vector<Member>{
+            {"", "A", 41, 65, 74}, {"", "B", 41, 65, 74}, {"", "C", 41, 65, 74}, {"Doc", "D", 42, 66, 75}}));
+    EXPECT_EQ(Save(roomier).back(), "  UMMUCREW Eng-Bob-41-65");
+
+    // A new scenario replaces the kept lines with the crew.
+    crew.scenarioLoadCount = -1;
+    Load(crew, {"UMMUCREW -E-41-65-74"});
+    EXPECT_EQ(Save(crew), std::vector<std::string>{"  UMMUCREW -E-41-65-74"});
 }
 
 TEST_F(ScenarioTest, TheScenarioReplacesTheCrewAndItsWeight) {
@@ -217,6 +239,20 @@ TEST_F(ScenarioTest, TheScenarioReplacesTheCrewAndItsWeight) {
     // only once per Init: later lines add to the roster
     ASSERT_EQ(crew.LoadScenarioLine("UMMUCREW -Cyd-41-65-60"), 1);
     EXPECT_EQ(crew.GetCrewCount(), 3);
+}
+
+// Mend: a type code that held a hyphen or a blank split the saved word, and
+// the member did not load back.
+TEST_F(ScenarioTest, TypeCodesThatWouldSplitTheWordStillLoadBack) {
+    SetUpCrew(crew, hShip, 3);
+    ASSERT_EQ(crew.AddMember("Ann", 41, 65, 74, "Ca-pt"), 1);
+    ASSERT_EQ(crew.AddMember("Bob", 42, 66, 75, "E\tn"), 1);
+    std::vector<std::string> saved = Save(crew);
+    EXPECT_EQ(saved, (std::vector<std::string>{"  UMMUCREW Ca-Ann-41-65-74", "  UMMUCREW E_n-Bob-42-66-75"}));
+    CrewManager loaded;
+    SetUpCrew(loaded, hShip, 3);
+    Load(loaded, Unindented(saved));
+    EXPECT_EQ(Roster(loaded), (std::vector<Member>{{"Ca", "Ann", 41, 65, 74}, {"E_n", "Bob", 42, 66, 75}}));
 }
 
 // Mend: valueB 0 is legal on board, so it must survive a save and a load.
