@@ -70,8 +70,10 @@ struct AirlockChannel {
     // Paced to one scan per SCAN_INTERVAL of simulation time. 1 an EVA figure
     // stands in the airlock box, 2 a transfer vessel for this ship exists
     // (enteredVessel and the entrant fields tell which member); 0 nothing, not
-    // a scan step, or no free seat; -3 no interface or handle.
-    int DetectEntry();
+    // a scan step, or no seat free (as the caller's roster says); -3 no
+    // interface or handle. A vessel that another ship took in this step is
+    // passed over.
+    int DetectEntry(bool seatFree = true);
 
 private:
     bool CanPublish() const { return ownInterface != nullptr && airlockPoint != nullptr; }

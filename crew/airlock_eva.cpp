@@ -8,6 +8,7 @@
 #include "airlock_point.h"
 #include "crew_manager.h"
 #include "crew_state.h"
+#include "crew_vessels.h"
 #include "eva_record.h"
 #include "hostfile.h"
 #include "ummu_addon.h"
@@ -26,7 +27,6 @@ const RecordValue RECORD_VALUEB = {0, 140, 60};
 const double PUSH_PER_TURN_RATE = 5.0;
 
 const size_t VESSEL_NAME_MAX = 38;   // characters of an EVA or transfer vessel's name
-const int CLASH_NUMBER_MAX = 399;    // numbers tried after a clashing name
 const size_t VESSEL_NAME_SIZE = 48;  // VESSEL_NAME_MAX, a clash number and the terminator
 
 int InRangeOr(int value, const RecordValue& range) {
@@ -52,19 +52,10 @@ bool BuildVesselName(char* out, const char* prefix, const char* text) {
     return n >= 0 && static_cast<size_t>(n) <= VESSEL_NAME_MAX;
 }
 
-// The host keeps vessel names unique: a clash gets the first free number.
-void AvoidNameClash(char* name) {
-    if (oapiGetObjectByName(name) == nullptr) return;
-    char base[VESSEL_NAME_MAX + 1];
-    crewtext::CopyCut(base, sizeof(base), name, VESSEL_NAME_MAX);
-    for (int i = 1; i <= CLASH_NUMBER_MAX; ++i) {
-        std::snprintf(name, VESSEL_NAME_SIZE, "%s%i", base, i);
-        if (oapiGetObjectByName(name) == nullptr) return;
-    }
-}
-
 // A transfer vessel still waiting for its receiver: its record is the one
-// file every transfer shares, so a second transfer now would overwrite it.
+// file every transfer shares, and a receiver that reads only the file would
+// take a second transfer's member for the first one's. One whose receiver is
+// gone waits for nobody, and one taken in this step is as good as gone.
 bool TransferUnderWay() {
     int count = static_cast<int>(oapiGetVesselCount());
     for (int i = 0; i < count; ++i) {
@@ -73,7 +64,8 @@ bool TransferUnderWay() {
         oapiGetObjectName(h, name, sizeof(name));
         if (!crewtext::StartsWith(name, UMMU_TRANSFER_PREFIX)) continue;
         VESSEL* v = oapiGetVesselInterface(h);
-        if (v != nullptr && crewtext::StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) return true;
+        if (v == nullptr || !crewtext::StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) continue;
+        if (!IsTakenAboard(v) && !TransferReceiverGone(v->GetName())) return true;
     }
     return false;
 }
@@ -180,7 +172,7 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
 
     for (char* p = vesselName; *p != '\0'; ++p)
         if (*p == ' ') *p = '_';
-    AvoidNameClash(vesselName);
+    AvoidNameClash(vesselName, sizeof(vesselName));
 
     OBJHANDLE made = oapiCreateVessel(vesselName, UMMU_CLASS_NAME, status);
     if (made == nullptr) {
@@ -200,6 +192,12 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
         hostfile::Remove(recordFile);
         return 3;
     }
+    // The vessel carries its member's whole identity, so that neither the
+    // shared record file nor this ship is needed to bring the member in, and
+    // where it came from, so that the member can come back if the receiver
+    // goes. The member point stays last.
+    AddTextPoint(figure, CREW_NAME_POINT_ID, displayName);
+    AddTextPoint(figure, CREW_FROM_POINT_ID, ownInterface->GetName());
     figure->CreateAttachment(true, _V(valueA, valueB, weight), _V(0, 0, 0), _V(0, 0, 0), UMMU_MEMBER_ID,
                              false);
     return 2;

@@ -6,6 +6,7 @@
 #include "airlock_point.h"
 #include "crew_manager.h"
 #include "crew_state.h"
+#include "crew_vessels.h"
 #include "eva_record.h"
 #include "hostfile.h"
 #include "ummu_addon.h"
@@ -17,15 +18,14 @@ const DWORD CREW_VESSEL_POINTS_MIN = 2;  // points for parents of a crew vessel
 
 }  // namespace
 
-int AirlockChannel::DetectEntry() {
+int AirlockChannel::DetectEntry(bool seatFree) {
     scanTimer += oapiGetSimStep();
     if (scanTimer <= SCAN_INTERVAL) return 0;
     scanTimer = 0.0;
     if (airlockOpen != 1) return 0;
     if (ownInterface == nullptr || ownHandle == nullptr) return -3;
-    // Nobody could be added: the figures and transfer vessels wait outside,
-    // and a transfer's record stays for when a seat is free again.
-    if (freeSeats < 1) return 0;
+    // Nobody could be added: the figures and transfer vessels wait outside.
+    if (!seatFree) return 0;
 
     enteredVessel = nullptr;
     int count = static_cast<int>(oapiGetVesselCount());
@@ -44,25 +44,26 @@ int AirlockChannel::DetectEntry() {
             const char* ownName = ownInterface->GetName();
             if (ownName == nullptr || std::strcmp(name + std::strlen(UMMU_TRANSFER_PREFIX), ownName) != 0)
                 continue;
-            ReadEvaRecord(UMMU_TRANSFER_RECORD_FILE, evaRecordBuffer);
-            hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
-            crewtext::CopyCut(entrantName, sizeof(entrantName), evaRecordBuffer.name, ENTRANT_NAME_SIZE - 1);
-            entrantValueA = evaRecordBuffer.valueA;
-            entrantValueB = evaRecordBuffer.valueB;
-            entrantWeight = evaRecordBuffer.weight;
+            if (IsTakenAboard(v)) continue;
+            TransferMember member;
+            IdentifyTransferMember(v, evaRecordBuffer, member);
+            // Read and believed, the record has done its part.
+            if (member.ownRecordRead) hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
+            crewtext::CopyCut(entrantName, sizeof(entrantName), member.name, ENTRANT_NAME_SIZE - 1);
+            entrantValueA = member.valueA;
+            entrantValueB = member.valueB;
+            entrantWeight = member.weight;
             enteredVessel = h;
             return 2;
         }
 
-        ATTACHMENTHANDLE member = v->GetAttachmentHandle(true, points - 1);
-        if (member == nullptr) continue;
-        const char* id = v->GetAttachmentId(member);
-        if (id == nullptr || std::strcmp(id, UMMU_MEMBER_ID) != 0) continue;
-        VECTOR3 values, dir, rot;
-        v->GetAttachmentParams(member, values, dir, rot);
-        entrantValueA = TruncateToInt(values.x);
-        entrantValueB = TruncateToInt(values.y);
-        entrantWeight = TruncateToInt(values.z);
+        // A figure taken in by another ship this step has its mark last,
+        // after the member point, and is passed over here.
+        int valueA, valueB, weight;
+        if (!ReadMemberValues(v, valueA, valueB, weight)) continue;
+        entrantValueA = valueA;
+        entrantValueB = valueB;
+        entrantWeight = weight;
         crewtext::CopyCut(entrantName, sizeof(entrantName), name, ENTRANT_NAME_SIZE - 1);
         for (char* p = entrantName; *p != '\0'; ++p)
             if (*p == '_') *p = ' ';

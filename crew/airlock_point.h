@@ -36,6 +36,11 @@ inline VECTOR3 AirlockBoxCentre(const AirlockPointData& p) {
     return _V((p.box[0] + p.box[1]) / 2, (p.box[2] + p.box[3]) / 2, (p.box[4] + p.box[5]) / 2);
 }
 
+// Open, and a seat for one more.
+inline bool AirlockTakesSomebody(const AirlockPointData& p) {
+    return p.open != 0 && TruncateToInt(p.freeSeats) >= 1;
+}
+
 // Strictly inside: a point on a face of the box is outside. The box is the
 // channel's own (floats) or one read from another ship's point (doubles).
 template <typename Bound>

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "crew_manager.h"
+#include "crew_vessels.h"
 #include "ummu_addon.h"
 
 namespace {
@@ -17,7 +18,8 @@ int CrewManager::ProcessStep() {
     if (!IsSetUp()) return -1;
     if (airlockState == 0) return 0;  // the channel's scan timer waits too
     AirlockChannel* channel = Channel();
-    int entry = channel->DetectEntry();
+    // Whether there is room is the roster's to say, not the published count.
+    int entry = channel->DetectEntry(memberCount < maxSeats && memberCount < CREW_MAX_ON_BOARD);
     if (entry <= 0) return 0;
 
     // "UMmu Capt-Ann Lee": the type code before the first hyphen, the name after it.
@@ -39,12 +41,19 @@ int CrewManager::ProcessStep() {
         crewtext::CopyCut(name, sizeof(name), rest, CREW_NAME_MAX);
     }
 
-    if (channel->enteredVessel == nullptr) return 0;
-    if (entry == 1) oapiSetFocusObject(vessel);
-    oapiDeleteVessel(channel->enteredVessel);
+    OBJHANDLE entered = channel->enteredVessel;
     channel->enteredVessel = nullptr;
-    crewtext::CopyCut(lastEnteredName, sizeof(lastEnteredName), name, CREW_NAME_MAX);
-    AddMember(name, channel->entrantValueA, channel->entrantValueB, channel->entrantWeight,
-              hyphen != nullptr ? typeCode : nullptr);
+    if (entered == nullptr) return 0;
+    // The vessel is the member's only other copy: it goes only once the
+    // roster has taken the member.
+    if (AddMember(name, channel->entrantValueA, channel->entrantValueB, channel->entrantWeight,
+                  hyphen != nullptr ? typeCode : nullptr) != 1)
+        return 0;
+    crewtext::CopyCut(lastEnteredName, sizeof(lastEnteredName), members[memberCount - 1].name, CREW_NAME_MAX);
+    // Deleted at the end of the step only: until then the mark keeps every
+    // other ship from taking the same member in.
+    if (VESSEL* v = oapiGetVesselInterface(entered)) MarkTakenAboard(v);
+    if (entry == 1) oapiSetFocusObject(vessel);
+    oapiDeleteVessel(entered);
     return entry;
 }

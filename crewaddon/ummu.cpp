@@ -10,6 +10,7 @@
 
 #include "airlock_point.h"
 #include "crew_manager.h"
+#include "crew_vessels.h"
 #include "ummu_addon.h"
 
 // ==============================================================
@@ -52,6 +53,8 @@ const char KEY_MEMBER[] = "MEMBER";      // valueA valueB weight evaValue
 const char KEY_MESH[] = "MESH";          // mesh name
 const char KEY_BOARDING[] = "BOARDING";  // 1: asks to come aboard
 const char KEY_WALKING[] = "WALKING";    // 1: on its way to an airlock
+const char KEY_NAME[] = "NAME";          // transfer: display name, underscores for spaces
+const char KEY_FROM[] = "FROM";          // transfer: the sending ship's name
 
 bool InRange(int value, const Range& r) { return value >= r.min && value <= r.max; }
 
@@ -91,6 +94,17 @@ bool RecordIsFor(const EvaRecord& record, const char* vesselName) {
     return true;
 }
 
+// The first word of a value, cut to fit, with underscores turned into
+// spaces or not.
+void CopyWord(char* dst, size_t size, const char* src, bool underscoresAreSpaces) {
+    size_t n = 0;
+    while (n + 1 < size && src[n] != '\0' && src[n] != ' ' && src[n] != '\t') {
+        dst[n] = (underscoresAreSpaces && src[n] == '_') ? ' ' : src[n];
+        ++n;
+    }
+    dst[n] = '\0';
+}
+
 void CopyMesh(char* dst, const char* src) {
     size_t n = 0;
     while (n < EVA_RECORD_TEXT_MAX && src[n] != '\0' && src[n] != ' ' && src[n] != '\t') {
@@ -119,6 +133,8 @@ UMmu::UMmu(OBJHANDLE hVessel, int flightmodel)
       walkTarget(nullptr),
       memberLoaded(false) {
     std::snprintf(mesh, sizeof(mesh), "%s", DEFAULT_MESH);
+    memberName[0] = '\0';
+    senderName[0] = '\0';
 }
 
 void UMmu::ReadMemberRecord() {
@@ -159,22 +175,26 @@ void UMmu::clbkSetClassCaps(FILEHANDLE cfg) {
 
 void UMmu::clbkSaveState(FILEHANDLE scn) {
     SaveDefaultState(scn);
-    if (transfer) {
-        // The sending ship's member point is not the host's to save.
-        DWORD points = AttachmentCount(true);
-        ATTACHMENTHANDLE last = points > 0 ? GetAttachmentHandle(true, points - 1) : nullptr;
-        const char* id = last != nullptr ? GetAttachmentId(last) : nullptr;
-        if (id == nullptr || std::strcmp(id, UMMU_MEMBER_ID) != 0) return;
-        VECTOR3 values, dir, rot;
-        GetAttachmentParams(last, values, dir, rot);
-        valueA = TruncateToInt(values.x);
-        valueB = TruncateToInt(values.y);
-        weight = TruncateToInt(values.z);
-    }
     char line[64];
+    if (transfer) {
+        // The points the sending ship gave it are not the host's to save:
+        // the member's values, name and sender go into the block instead.
+        if (ReadMemberValues(this, valueA, valueB, weight)) {
+            std::snprintf(line, sizeof(line), "%d %d %d %d", valueA, valueB, weight, evaValue);
+            oapiWriteScenario_string(scn, KEY_MEMBER, line);
+        }
+        char text[POINT_TEXT_MAX + 1];
+        if (ReadPointText(this, CREW_NAME_POINT_ID, text, sizeof(text))) {
+            for (char* p = text; *p != '\0'; ++p)
+                if (*p == ' ') *p = '_';
+            oapiWriteScenario_string(scn, KEY_NAME, text);
+        }
+        if (ReadPointText(this, CREW_FROM_POINT_ID, text, sizeof(text)))
+            oapiWriteScenario_string(scn, KEY_FROM, text);
+        return;
+    }
     std::snprintf(line, sizeof(line), "%d %d %d %d", valueA, valueB, weight, evaValue);
     oapiWriteScenario_string(scn, KEY_MEMBER, line);
-    if (transfer) return;
     oapiWriteScenario_string(scn, KEY_MESH, mesh);
     oapiWriteScenario_string(scn, KEY_BOARDING, asking ? "1" : "0");
     oapiWriteScenario_string(scn, KEY_WALKING, walking ? "1" : "0");
@@ -205,6 +225,14 @@ bool UMmu::ReadMemberLine(const char* line) {
         walking = value[0] == '1';
         return true;
     }
+    if (const char* value = ValueOf(line, KEY_NAME)) {
+        CopyWord(memberName, sizeof(memberName), value, true);
+        return true;
+    }
+    if (const char* value = ValueOf(line, KEY_FROM)) {
+        CopyWord(senderName, sizeof(senderName), value, false);
+        return true;
+    }
     return false;
 }
 
@@ -219,9 +247,12 @@ void UMmu::clbkLoadStateEx(FILEHANDLE scn, void* status) {
 void UMmu::ShowMember() {
     SetEmptyMass(weight);
     if (transfer) {
-        // Saved with the member point its sender gave it, it needs that
-        // point again to be taken in.
-        if (memberLoaded && AttachmentCount(true) < 2)
+        // Saved with the points its sender gave it, it needs them again to
+        // be taken in; the member point last.
+        if (memberName[0] != '\0') AddTextPoint(this, CREW_NAME_POINT_ID, memberName);
+        if (senderName[0] != '\0') AddTextPoint(this, CREW_FROM_POINT_ID, senderName);
+        int a, b, w;
+        if (memberLoaded && !ReadMemberValues(this, a, b, w))
             CreateAttachment(true, _V(valueA, valueB, weight), MEMBER_DIR, MEMBER_ROT, UMMU_MEMBER_ID);
         return;
     }

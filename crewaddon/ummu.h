@@ -3,10 +3,12 @@
 // crew manager writes right before making it, asks to come aboard through the
 // identifier of its member point, and on E walks into the nearest airlock that
 // has room. A transfer vessel ("UMmuT" and the receiver's name) is also of
-// this class; it only waits to be taken in.
+// this class; it waits to be taken in, and if its receiver goes, it brings
+// its member back to the ship that sent it, or out as a figure.
 #ifndef CREWADDON_UMMU_H
 #define CREWADDON_UMMU_H
 
+#include "crew_vessels.h"
 #include "eva_record.h"
 #include "hostapi.h"
 
@@ -36,6 +38,14 @@ private:
     void WalkToAirlock(double simdt);
     void StopBeside(OBJHANDLE ship);
 
+    // ---- a transfer whose receiver is gone (ummu_transfer.cpp)
+    void ComeBackIfReceiverGone();
+    bool SendBack(const char* shipName, const TransferMember& member);
+    bool StayAsFigure(const TransferMember& member);
+    // The member of a figure that this module made itself, in place of what
+    // the record said.
+    void TakeMember(int memberValueA, int memberValueB, int memberWeight);
+
     bool transfer;  // a transfer vessel: made and given its member point by the sending ship
     int valueA, valueB, weight, evaValue;
     char mesh[EVA_RECORD_TEXT_SIZE];
@@ -44,6 +54,10 @@ private:
     bool walking;                  // on its way to an airlock after E
     OBJHANDLE walkTarget;          // the ship walked to last
     bool memberLoaded;             // the scenario block named the member
+    // A transfer vessel's member and sender as its scenario block gave them,
+    // for its points; empty when not given.
+    char memberName[POINT_TEXT_MAX + 1];
+    char senderName[POINT_TEXT_MAX + 1];
 };
 
 #endif

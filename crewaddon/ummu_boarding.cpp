@@ -35,9 +35,6 @@ void ForEachAirlock(OBJHANDLE self, Fn fn) {
     }
 }
 
-// Open, and a seat for one more.
-bool TakesSomebody(const AirlockPointData& p) { return p.open != 0 && TruncateToInt(p.freeSeats) >= 1; }
-
 VECTOR3 CentreGlobal(const Airlock& a) {
     VECTOR3 centre;
     a.shipInterface->Local2Global(AirlockBoxCentre(a.point), centre);
@@ -84,7 +81,7 @@ void UMmu::WalkToAirlock(double simdt) {
     Airlock target{};
     double nearest = 0;
     ForEachAirlock(GetHandle(), [&](const Airlock& a) {
-        if (!TakesSomebody(a.point)) return true;  // a full or closed ship is never chosen
+        if (!AirlockTakesSomebody(a.point)) return true;  // a full or closed ship is never chosen
         double d = dist(CentreGlobal(a), here);
         if (!found || d < nearest) {
             found = true;
@@ -114,7 +111,10 @@ void UMmu::WalkToAirlock(double simdt) {
 }
 
 void UMmu::clbkPostStep(double simt, double simdt, double mjd) {
-    if (transfer) return;
+    if (transfer) {
+        ComeBackIfReceiverGone();
+        return;
+    }
     // Just out of the airlock, it must not be taken straight back in.
     if (!asking && !InsideAnyAirlock()) AskToComeAboard();
     if (walking) WalkToAirlock(simdt);

@@ -2,6 +2,7 @@
 // aboard, how it walks to an airlock and what its scenario block keeps.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "eva_fixture.h"
 #include "scan_codes.h"
@@ -19,6 +20,12 @@ protected:
         return v->meshes.empty() ? nullptr : &v->meshes.back();
     }
     int ParentPoints(const host::Vessel* v) const { return static_cast<int>(v->AttachmentCountOfKind(true)); }
+    std::vector<std::string> PointIds(const host::Vessel* v) const {
+        std::vector<std::string> ids;
+        for (const host::AttachRec& a : v->attachments)
+            if (a.toParent) ids.push_back(a.id);
+        return ids;
+    }
     // Steps every ship's crew manager until the ship takes somebody in.
     int StepAllUntilEntry(Ship& ship, int n) {
         for (int i = 0; i < n; ++i) {
@@ -228,19 +235,27 @@ TEST_F(FigureTest, APendingTransferSurvivesTheScenario) {
     host::Vessel* t = Find("UMmuTStation");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(world->PressKey(t, kKeyE), 0);  // a transfer vessel does not walk
-    EXPECT_EQ(ParentPoints(t), 2);
+    // its own point, the member's name and sender, the member point last
+    EXPECT_EQ(PointIds(t), (std::vector<std::string>{"UMmuSeat", "U-MmName", "U-MmFrom", "U-Mm"}));
+    EXPECT_EQ(world->StateBlock(t).find("  MEMBER 41 65 74 100\n  NAME Capt-Ann_Lee\n  FROM Lander\n") !=
+                  std::string::npos,
+              true)
+        << world->StateBlock(t);
 
     ASSERT_TRUE(world->SaveScenario("Scenarios/transfer.scn", &err)) << err;
     ships.clear();
     ASSERT_TRUE(world->LoadScenario("Scenarios/transfer.scn", &err)) << err;
     t = Find("UMmuTStation");
     ASSERT_NE(t, nullptr);
+    EXPECT_EQ(PointIds(t), (std::vector<std::string>{"UMmuSeat", "U-MmName", "U-MmFrom", "U-Mm"}));
     const host::AttachRec* member = MemberPoint(t);
     ASSERT_NE(member, nullptr);
-    EXPECT_EQ(member->id, "U-Mm");
     EXPECT_EQ(member->pos.z, 74);
 
-    // The station's crew manager, set up anew, takes the member in.
+    // The station's crew manager, set up anew, takes the member in; it
+    // needs no record file for that.
+    root.Remove("Config/UMmutmpT.cfg");
+    ResetCrewStateForTests();
     auto again = std::make_unique<Ship>();
     again->name = "Station";
     again->v = Find("Station");
@@ -250,6 +265,8 @@ TEST_F(FigureTest, APendingTransferSurvivesTheScenario) {
     ships.push_back(std::move(again));
     EXPECT_EQ(StepUntilEntry(*ships.back()), 2);
     EXPECT_STREQ(ships.back()->crew->GetCrewNameBySlot(0), "Ann Lee");
+    EXPECT_STREQ(ships.back()->crew->GetTypeCodeBySlot(0), "Capt");
+    EXPECT_EQ(ships.back()->crew->GetValueABySlot(0), 41);
     EXPECT_EQ(ships.back()->crew->GetWeightBySlot(0), 74);
 }
 

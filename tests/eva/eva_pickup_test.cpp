@@ -149,8 +149,10 @@ TEST_F(PickupTest, EntrantNamesOfEveryShape) {
         {"UMmu_-Cyd", "", "Cyd"},
         {"UMmu_Pilot-Dan", "Pilo", "Dan"},  // five characters of code read, four kept
         {"UMmu_" + std::string(40, 'x'), "", "xxxxxxxxxxxxxxxxxxxxxxxxx"},
-        {"UMmu", "", ""},  // shorter than the prefix
-        {"Bob", "", ""},
+        // No name to read: the member gets one that a save and an Alt key can find.
+        {"UMmu", "", "Unnamed"},  // shorter than the prefix
+        {"Bob", "", "Unnamed"},
+        {"UMmu_Capt-", "Capt", "Unnamed"},
     };
     ASSERT_EQ(crew().SetMaxSeats(10), 1);
     int slot = 0;

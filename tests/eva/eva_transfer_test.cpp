@@ -162,23 +162,23 @@ TEST_F(TransferTest, ARecordThatCannotBeWrittenKeepsTheMemberAboard) {
     EXPECT_EQ(sender().GetValueBByName("Ann Lee"), 65);
 }
 
-// Record files that went missing or were spoilt still bring the member in.
-TEST_F(TransferTest, BadRecordFilesLoseNobody) {
+// Mend: the shared record file used to say who arrived. The transfer vessel
+// carries its member itself; a record file that is missing, spoilt or another
+// transfer's neither stops nor changes who comes in, and stays for its owner.
+TEST_F(TransferTest, TheVesselNotTheRecordFileSaysWhoArrives) {
     const std::string zoe = RecordFileBytes(MakeRecord("UMmu_Doc-Zoe", "", 30, 40, 100, 60));
     struct Case {
         const char* what;
         bool remove;
         std::string bytes;
-        const char* name;
-        const char* typeCode;
-        int weight;
     };
     const Case cases[] = {
-        {"missing: the record written here", true, "", "Ann Lee", "Capt", 74},
-        {"empty", false, "", "Ann Lee", "Capt", 74},
-        {"short", false, std::string(50, 'Z'), "Ann Lee", "Capt", 74},
-        {"long: its first record", false, zoe + std::string(500, '\x7f'), "Zoe", "Doc", 60},
-        {"garbage", false, std::string(104, 'A'), "AAAAAAAAAAAAAAAAAAAAAAAAA", "", 300},
+        {"missing", true, ""},
+        {"empty", false, ""},
+        {"short", false, std::string(50, 'Z')},
+        {"another transfer's", false, zoe},
+        {"another transfer's, with more after it", false, zoe + std::string(500, '\x7f')},
+        {"garbage", false, std::string(104, 'A')},
     };
     ASSERT_EQ(receiver().SetMaxSeats(10), 1);
     int aboard = 0;
@@ -191,12 +191,52 @@ TEST_F(TransferTest, BadRecordFilesLoseNobody) {
             root.Write("Config/UMmutmpT.cfg", c.bytes);
         ASSERT_EQ(StepUntilEntry(*station), 2);
         EXPECT_EQ(TransferVessel(), nullptr);
-        EXPECT_FALSE(RecordExists(true));
+        ASSERT_EQ(receiver().GetCrewCount(), ++aboard);
+        EXPECT_STREQ(receiver().GetCrewNameBySlot(aboard - 1), "Ann Lee");
+        EXPECT_STREQ(receiver().GetTypeCodeBySlot(aboard - 1), "Capt");
+        EXPECT_EQ(receiver().GetValueABySlot(aboard - 1), 41);
+        EXPECT_EQ(receiver().GetValueBBySlot(aboard - 1), 65);
+        EXPECT_EQ(receiver().GetWeightBySlot(aboard - 1), 74);
+        EXPECT_EQ(RecordExists(true), !c.remove);
+        if (!c.remove) {
+            EXPECT_EQ(RecordBytes(true), c.bytes);
+        }
+        ASSERT_EQ(sender().AddMember("Ann Lee", 41, 65, 74, "Capt"), 1);
+    }
+}
+
+// A ship of a module that knows nothing of the name point sends a vessel with
+// the member point alone: its own record (the values match) still names the
+// member and is used up; a record that is not its own names nobody.
+TEST_F(TransferTest, WithoutANamePointOnlyTheVesselsOwnRecordNamesTheMember) {
+    struct Case {
+        const char* what;
+        EvaRecord record;
+        const char* name;
+        const char* typeCode;
+        bool recordStays;
+    };
+    const Case cases[] = {
+        {"its own", MakeRecord("UMmu_Doc-Zoe", "", 30, 40, 100, 60), "Zoe", "Doc", false},
+        {"another's", MakeRecord("UMmu_Eng-Max", "", 30, 41, 100, 60), "Unnamed", "", true},
+    };
+    ASSERT_EQ(receiver().SetMaxSeats(10), 1);
+    int aboard = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VESSELSTATUS status;
+        station->v->iface->GetStatus(status);
+        ASSERT_NE(oapiCreateVessel("UMmuTStation", "UMmu", status), nullptr);
+        host::Vessel* t = TransferVessel();
+        t->iface->CreateAttachment(true, _V(30, 40, 60), _V(0, 0, 0), _V(0, 0, 0), "U-Mm");
+        root.Write("Config/UMmutmpT.cfg", RecordFileBytes(c.record));
+        ASSERT_EQ(StepUntilEntry(*station), 2);
         ASSERT_EQ(receiver().GetCrewCount(), ++aboard);
         EXPECT_STREQ(receiver().GetCrewNameBySlot(aboard - 1), c.name);
         EXPECT_STREQ(receiver().GetTypeCodeBySlot(aboard - 1), c.typeCode);
-        EXPECT_EQ(receiver().GetWeightBySlot(aboard - 1), c.weight);
-        ASSERT_EQ(sender().AddMember("Ann Lee", 41, 65, 74, "Capt"), 1);
+        EXPECT_EQ(receiver().GetValueBBySlot(aboard - 1), 40);
+        EXPECT_EQ(receiver().GetWeightBySlot(aboard - 1), 60);
+        EXPECT_EQ(RecordExists(true), c.recordStays);
     }
 }
 

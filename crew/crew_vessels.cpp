@@ -1,0 +1,181 @@
+#include "crew_vessels.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "airlock_point.h"
+#include "crew_manager.h"
+#include "hostfile.h"
+#include "ummu_addon.h"
+
+namespace {
+
+const int BYTES_PER_NUMBER = 6;                 // 48 bits: every such whole number is exact in a double
+const double NUMBER_LIMIT = 281474976710656.0;  // 2^48
+const int NUMBERS = 9;
+
+void ToNumbers(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot, double* n) {
+    const VECTOR3* v[3] = {&pos, &dir, &rot};
+    for (int i = 0; i < 3; ++i) {
+        n[3 * i] = v[i]->x;
+        n[3 * i + 1] = v[i]->y;
+        n[3 * i + 2] = v[i]->z;
+    }
+}
+
+ATTACHMENTHANDLE FirstParentPoint(VESSEL* v, const char* id) {
+    DWORD count = v->AttachmentCount(true);
+    for (DWORD i = 0; i < count; ++i) {
+        ATTACHMENTHANDLE point = v->GetAttachmentHandle(true, i);
+        const char* pointId = point != nullptr ? v->GetAttachmentId(point) : nullptr;
+        if (pointId != nullptr && std::strcmp(pointId, id) == 0) return point;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool PackPointText(const char* text, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) {
+    if (text == nullptr) text = "";
+    size_t length = crewtext::LengthUpTo(text, POINT_TEXT_MAX);
+    if (length > POINT_TEXT_MAX) return false;
+    double n[NUMBERS];
+    for (int i = 0; i < NUMBERS; ++i) {
+        double value = 0.0, scale = 1.0;
+        for (int b = 0; b < BYTES_PER_NUMBER; ++b) {
+            size_t at = static_cast<size_t>(i * BYTES_PER_NUMBER + b);
+            unsigned char c = at < length ? static_cast<unsigned char>(text[at]) : 0;
+            value += c * scale;
+            scale *= 256.0;
+        }
+        n[i] = value;
+    }
+    pos = _V(n[0], n[1], n[2]);
+    dir = _V(n[3], n[4], n[5]);
+    rot = _V(n[6], n[7], n[8]);
+    return true;
+}
+
+bool UnpackPointText(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot, char* text, size_t size) {
+    if (size == 0) return false;
+    text[0] = '\0';
+    double n[NUMBERS];
+    ToNumbers(pos, dir, rot, n);
+    char bytes[NUMBERS * BYTES_PER_NUMBER + 1];
+    for (int i = 0; i < NUMBERS; ++i) {
+        double value = n[i];
+        if (!(value >= 0.0 && value < NUMBER_LIMIT) || std::floor(value) != value) return false;
+        for (int b = 0; b < BYTES_PER_NUMBER; ++b) {
+            double rest = std::floor(value / 256.0);
+            bytes[i * BYTES_PER_NUMBER + b] = static_cast<char>(static_cast<int>(value - rest * 256.0));
+            value = rest;
+        }
+    }
+    bytes[NUMBERS * BYTES_PER_NUMBER] = '\0';
+    crewtext::CopyCut(text, size, bytes, size - 1);
+    return true;
+}
+
+ATTACHMENTHANDLE AddTextPoint(VESSEL* v, const char* id, const char* text) {
+    VECTOR3 pos, dir, rot;
+    if (v == nullptr || !PackPointText(text, pos, dir, rot)) return nullptr;
+    return v->CreateAttachment(true, pos, dir, rot, id, false);
+}
+
+bool ReadPointText(VESSEL* v, const char* id, char* text, size_t size) {
+    if (size > 0) text[0] = '\0';
+    ATTACHMENTHANDLE point = v != nullptr ? FirstParentPoint(v, id) : nullptr;
+    if (point == nullptr) return false;
+    VECTOR3 pos, dir, rot;
+    v->GetAttachmentParams(point, pos, dir, rot);
+    return UnpackPointText(pos, dir, rot, text, size) && text[0] != '\0';
+}
+
+bool ReadMemberValues(VESSEL* v, int& valueA, int& valueB, int& weight) {
+    DWORD count = v->AttachmentCount(true);
+    if (count == 0) return false;
+    ATTACHMENTHANDLE last = v->GetAttachmentHandle(true, count - 1);
+    const char* id = last != nullptr ? v->GetAttachmentId(last) : nullptr;
+    if (id == nullptr || std::strcmp(id, UMMU_MEMBER_ID) != 0) return false;
+    VECTOR3 values, dir, rot;
+    v->GetAttachmentParams(last, values, dir, rot);
+    valueA = TruncateToInt(values.x);
+    valueB = TruncateToInt(values.y);
+    weight = TruncateToInt(values.z);
+    return true;
+}
+
+bool IsTakenAboard(VESSEL* v) { return FirstParentPoint(v, CREW_TAKEN_POINT_ID) != nullptr; }
+
+void MarkTakenAboard(VESSEL* v) {
+    v->CreateAttachment(true, _V(0, 0, 0), _V(0, 0, 0), _V(0, 0, 0), CREW_TAKEN_POINT_ID, false);
+}
+
+bool TransferReceiverGone(const char* transferVesselName) {
+    if (!crewtext::StartsWith(transferVesselName, UMMU_TRANSFER_PREFIX)) return true;
+    const char* receiverName = transferVesselName + std::strlen(UMMU_TRANSFER_PREFIX);
+    OBJHANDLE h = oapiGetObjectByName(receiverName);
+    VESSEL* receiver = h != nullptr ? oapiGetVesselInterface(h) : nullptr;
+    // The receiver knows its transfer vessel by the exact name only.
+    if (receiver == nullptr || receiver->GetName() == nullptr ||
+        std::strcmp(receiver->GetName(), receiverName) != 0)
+        return true;
+    bool airlock = false;
+    ForEachAirlockPoint(receiver, [&](const AirlockPointData&) {
+        airlock = true;
+        return false;
+    });
+    return !airlock;
+}
+
+namespace {
+
+bool SameValues(const EvaRecord& record, int valueA, int valueB, int weight) {
+    return record.valueA == valueA && record.valueB == valueB && record.weight == weight;
+}
+
+const int CLASH_NUMBER_MAX = 399;  // numbers tried after a clashing name
+
+}  // namespace
+
+void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member) {
+    int valueA = 0, valueB = 0, weight = 0;
+    const bool hasValues = ReadMemberValues(v, valueA, valueB, weight);
+    char displayName[POINT_TEXT_MAX + 1];
+    const bool named = ReadPointText(v, CREW_NAME_POINT_ID, displayName, sizeof(displayName));
+    char recordName[sizeof(UMMU_EVA_PREFIX) + POINT_TEXT_MAX];
+    std::snprintf(recordName, sizeof(recordName), "%s%s", UMMU_EVA_PREFIX, displayName);
+
+    EvaRecord fromFile;
+    const bool fileRead = ReadEvaRecord(UMMU_TRANSFER_RECORD_FILE, fromFile);
+    if (fileRead) lastRecord = fromFile;
+    const bool own = (!hasValues || SameValues(lastRecord, valueA, valueB, weight)) &&
+                     (!named || std::strcmp(lastRecord.name, recordName) == 0);
+    member.ownRecordRead = fileRead && own;
+
+    if (named)
+        crewtext::CopyCut(member.name, sizeof(member.name), recordName, EVA_RECORD_TEXT_MAX);
+    else if (own)
+        crewtext::CopyCut(member.name, sizeof(member.name), lastRecord.name, EVA_RECORD_TEXT_MAX);
+    else
+        member.name[0] = '\0';
+    if (!hasValues && own) {
+        valueA = lastRecord.valueA;
+        valueB = lastRecord.valueB;
+        weight = lastRecord.weight;
+    }
+    member.valueA = valueA;
+    member.valueB = valueB;
+    member.weight = weight;
+}
+
+void AvoidNameClash(char* name, size_t size) {
+    if (size == 0 || oapiGetObjectByName(name) == nullptr) return;
+    char base[EVA_RECORD_TEXT_SIZE];
+    crewtext::CopyCut(base, sizeof(base), name, sizeof(base) - 1);
+    for (int i = 1; i <= CLASH_NUMBER_MAX; ++i) {
+        std::snprintf(name, size, "%s%i", base, i);
+        if (oapiGetObjectByName(name) == nullptr) return;
+    }
+}

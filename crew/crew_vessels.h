@@ -1,0 +1,75 @@
+// What the crew component reads and writes on the crew add-on's vessels,
+// shared with the stand-in add-on: the member point, the points a transfer
+// vessel carries about its member and its sender, the mark a ship leaves on a
+// vessel it takes in, and the names such vessels get.
+//
+// The added points are points for parents that come before the member point
+// ("U-Mm"), which stays last, or, for the mark, after it; a ship that does not
+// know them reads such a vessel as it always did. A text travels in the nine
+// numbers of a point (position, direction, rotation), six bytes to a number,
+// so that it needs nothing of the host but the points every ship already
+// reads.
+#ifndef CREW_CREWVESSELS_H
+#define CREW_CREWVESSELS_H
+
+#include <cstddef>
+
+#include "eva_record.h"
+#include "hostapi.h"
+
+// The member's display name ("Capt-Ann Lee"): with it a transfer vessel
+// carries its member's whole identity, member point and name together.
+const char CREW_NAME_POINT_ID[] = "U-MmName";
+// The name of the ship that sent a transfer vessel, which takes the member
+// back if the receiver goes.
+const char CREW_FROM_POINT_ID[] = "U-MmFrom";
+// Put last by the ship that takes a figure or transfer vessel in. The vessel
+// goes at the end of the step; until then every other ship, of any module,
+// sees that its last point is no longer the member point and passes it over.
+const char CREW_TAKEN_POINT_ID[] = "U-MmIn";
+
+const size_t POINT_TEXT_MAX = 53;  // characters a point carries
+
+// False, packing nothing, when the text is longer than POINT_TEXT_MAX.
+bool PackPointText(const char* text, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot);
+// The text into a buffer of size bytes, cut to fit; false, with the empty
+// text, when a number is not one that PackPointText makes.
+bool UnpackPointText(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot, char* text, size_t size);
+
+// Adds a point for parents that carries the text; null when it does not fit.
+ATTACHMENTHANDLE AddTextPoint(VESSEL* v, const char* id, const char* text);
+// The text of the vessel's first point for parents with that identifier;
+// false, with the empty text, when there is none or it carries no text.
+bool ReadPointText(VESSEL* v, const char* id, char* text, size_t size);
+
+// (valueA, valueB, weight) from the vessel's member point: its last point for
+// parents, identifier "U-Mm". False when the last point is another one.
+bool ReadMemberValues(VESSEL* v, int& valueA, int& valueB, int& weight);
+
+bool IsTakenAboard(VESSEL* v);
+void MarkTakenAboard(VESSEL* v);
+
+// The ship a transfer vessel is named after ("UMmuT" and the ship's name) can
+// take nobody in: no vessel has exactly that name, or it has no airlock point.
+bool TransferReceiverGone(const char* transferVesselName);
+
+// Who a transfer vessel brings.
+struct TransferMember {
+    char name[EVA_RECORD_TEXT_SIZE];  // as a record holds it, "UMmu_Capt-Ann Lee"; empty when unknown
+    int valueA, valueB, weight;
+    bool ownRecordRead;  // the shared record file was read and is this vessel's own
+};
+// The vessel carries its member: the values on its member point, the name on
+// its name point. The shared record file ("config\UMmutmpT.cfg"; when it
+// cannot be read, lastRecord, the last record handled in this module) is
+// believed only where it is this vessel's own: its values those of the member
+// point and its name that of the name point, where the vessel has them.
+// lastRecord becomes the file's record when the file is read.
+void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member);
+
+// The host keeps vessel names unique: a name that is taken gets the first free
+// number appended (up to 399; the 399th when none is free). name has room for
+// size bytes.
+void AvoidNameClash(char* name, size_t size);
+
+#endif
