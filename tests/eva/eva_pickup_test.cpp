@@ -187,6 +187,22 @@ TEST_F(PickupTest, AFullShipLeavesTheFigureOutside) {
     EXPECT_STREQ(crew().GetCrewNameBySlot(2), "Cyd");
 }
 
+// Mend: the published free-seat count used to decide, and another ship's
+// set-up on a shared row could leave it saying there was room: the figure
+// was deleted and its member refused. The roster decides now, and a member
+// the roster refuses keeps the vessel.
+TEST_F(PickupTest, AFullShipIsFullByItsRosterWhateverItsRowSays) {
+    ASSERT_EQ(crew().AddMember("Ann", 41, 65, 74), 1);
+    ASSERT_EQ(crew().AddMember("Bob", 41, 65, 80), 1);
+    crew().Channel()->freeSeats = 2;
+    host::Vessel* figure = AskingFigure("UMmu_Cyd");
+    MoveTo(figure, *lander, ABOVE_EVA_POS);
+    EXPECT_EQ(StepUntilEntry(*lander, 20), 0);
+    EXPECT_NE(Find("UMmu_Cyd"), nullptr);
+    EXPECT_EQ(crew().GetCrewCount(), 2);
+    EXPECT_DOUBLE_EQ(oapiGetEmptyMass(lander->h), SHIP_EMPTY_MASS + 154);
+}
+
 TEST_F(PickupTest, NotSetUpOrWithoutInterface) {
     CrewManager fresh;
     EXPECT_EQ(fresh.ProcessStep(), -1);

@@ -1,0 +1,273 @@
+// Each way a crew member used to be lost or copied, as a user met it with
+// the real lander and crew add-on modules: the member must exist exactly
+// once afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "crew_census.h"
+#include "host_run.h"
+#include "host_test.h"
+#include "scan_codes.h"
+#include "text_lines.h"
+
+namespace conservation {
+namespace {
+
+using testsupport::kKey0;
+using testsupport::kKeyE;
+using testsupport::kLAlt;
+
+const Member ANN = {"Capt", "Ann Lee", 41, 65, 74};
+const Member BO = {"Eng", "Bo", 38, 50, 82};
+const Member CYD = {"Doc", "Cyd", 41, 60, 75};  // the values a figure has when nothing says otherwise
+
+const DWORD KEY_5 = 6;
+
+class CrewFaults : public testsupport::HostTest {
+protected:
+    host::Vessel* Find(const std::string& name) { return world->Find(name); }
+    // The crew lines of a vessel's saved block, as value words.
+    std::vector<std::string> Crew(const std::string& ship) {
+        std::vector<std::string> words;
+        host::Vessel* v = Find(ship);
+        if (v == nullptr) return words;
+        for (const std::string& line : testsupport::Lines(world->StateBlock(v)))
+            if (line.rfind("  UMMUCREW ", 0) == 0) words.push_back(line.substr(11));
+        return words;
+    }
+    std::vector<std::string> VesselNames() {
+        std::vector<std::string> names;
+        for (host::Vessel* v : world->Vessels()) names.push_back(v->name);
+        return names;
+    }
+    void Load(const std::string& file, const std::string& text) {
+        root.Write(file, text);
+        std::string error;
+        ASSERT_TRUE(world->LoadScenario(file, &error)) << error;
+    }
+    // Saved, then loaded by a new world: the modules are loaded afresh, as in
+    // a new run of the program.
+    void SaveAndLoadAfresh(const std::string& file) {
+        std::string error;
+        ASSERT_TRUE(world->SaveScenario(file, &error)) << error;
+        world.reset();
+        world = std::make_unique<host::World>(root.Path());
+        ASSERT_TRUE(world->LoadScenario(file, &error)) << error;
+    }
+    void AltDigit(const std::string& ship, DWORD key) { world->PressKey(Find(ship), key, {kLAlt}); }
+    std::string Check(const std::vector<Member>& members) {
+        std::map<std::string, Member> expected;
+        for (const Member& m : members) expected[m.name] = m;
+        return CheckCensus(TakeCensus(*world), expected);
+    }
+};
+
+// Two ships whose airlock boxes overlap scan in the same step; deletion
+// waits for the step's end, so both used to see the figure and take it.
+TEST_F(CrewFaults, OneFigureBoardsOneShipOnly) {
+    // At steps longer than the scan interval every ship scans at every step.
+    world->SetStepLength(0.3);
+    ASSERT_NE(Create("A", "Vandor", _V(0, 0, 0)), nullptr);
+    ASSERT_NE(Create("B", "Vandor", _V(0, 0, 1)), nullptr);
+    ASSERT_NE(Create(FigureName(CYD), "UMmu", _V(0, 4.5, -30)), nullptr);
+    world->Step();
+    world->Move(Find(FigureName(CYD)), _V(0, 5, -1));  // in both boxes
+    world->Step();
+    EXPECT_EQ(Crew("A").size() + Crew("B").size(), 1u);
+    EXPECT_EQ(Check({CYD}), "");
+}
+
+// Rows of the airlock channel used to be handed out once: from the 100th
+// lander on, ships shared the last row, and an EVA from one appeared at
+// another's airlock. (A thousand crew managers, each with its own row, are
+// the crew suite's; here the real landers, past the old hundred.)
+TEST_F(CrewFaults, EveryLanderHasAnAirlockOfItsOwn) {
+    const int landers = 120;
+    const std::vector<int> crewed = {0, 98, 99, 100, 119};
+    std::string scn = "BEGIN_SHIPS\n";
+    for (int i = 0; i < landers; ++i) {
+        scn +=
+            "L" + std::to_string(i) + ":Vandor\n  STATUS Free\n  POS " + std::to_string(100 * i) + " 0 0\n";
+        for (int c : crewed)
+            if (c == i) scn += "  UMMUCREW -M" + std::to_string(i) + "-41-65-74\n";
+        scn += "END\n";
+    }
+    Load("Scenarios/many.scn", scn + "END_SHIPS\n");
+    for (int i : crewed) {
+        SCOPED_TRACE(i);
+        AltDigit("L" + std::to_string(i), kKey0);
+        host::Vessel* figure = Find("UMmu_M" + std::to_string(i));
+        ASSERT_NE(figure, nullptr);
+        EXPECT_NEAR(figure->pos.x, 100.0 * i, 1e-9) << "out of another lander's airlock";
+    }
+
+    // Landers that go give their rows back; new ones take them and still
+    // have an airlock each, which a figure walks into and leaves by.
+    for (int i = 1; i < landers; i += 2) world->RequestDelete(Find("L" + std::to_string(i)));
+    world->FlushDeletions();
+    for (int i = 1; i < landers; i += 2)
+        ASSERT_NE(Create("N" + std::to_string(i), "Vandor", _V(100 * i, 0, 0)), nullptr);
+    world->SetStepLength(0.3);
+    host::Vessel* figure = Find("UMmu_M100");
+    world->Move(figure, _V(100 * 101, 5, -30));
+    world->Step();  // outside every airlock, it asks to come aboard
+    world->Move(figure, _V(100 * 101, 5, -2));
+    world->Step();
+    EXPECT_EQ(Crew("N101"), std::vector<std::string>{"-M100-41-65-74"});
+    EXPECT_EQ(Crew("L100"), std::vector<std::string>{});
+    AltDigit("N101", kKey0);
+    ASSERT_NE(Find("UMmu_M100"), nullptr);
+    EXPECT_NEAR(Find("UMmu_M100")->pos.x, 10100.0, 1e-9);
+}
+
+// A member without a name used to come aboard, be saved as "Capt--41-60-75"
+// and be dropped at the next load; the Alt key of an empty slot sent it out.
+TEST_F(CrewFaults, AMemberWithoutANameSurvivesSaveAndLoad) {
+    for (const char* figureName : {"UMmu_Capt-", "UMmu"}) {
+        SCOPED_TRACE(figureName);
+        Load("Scenarios/one.scn", "BEGIN_SHIPS\nA:Vandor\n  STATUS Free\n  POS 0 0 0\nEND\nEND_SHIPS\n");
+        ASSERT_NE(Create(figureName, "UMmu", _V(0, 4.5, -30)), nullptr);
+        world->Step();
+        world->Move(Find(figureName), _V(0, 5, -1));
+        world->Run(1.0);
+        ASSERT_EQ(Find(figureName), nullptr);
+        std::vector<std::string> aboard = Crew("A");
+        ASSERT_EQ(aboard.size(), 1u);
+        EXPECT_EQ(aboard[0].find("-Unnamed-"), aboard[0].find('-')) << aboard[0];
+
+        AltDigit("A", KEY_5);  // an empty slot
+        EXPECT_EQ(VesselNames(), std::vector<std::string>{"A"});
+        SaveAndLoadAfresh("Scenarios/one_saved.scn");
+        EXPECT_EQ(Crew("A"), aboard);
+    }
+}
+
+// A transfer waiting to be taken in, saved, and loaded by a new run of the
+// program: its member came from the shared record file, which another
+// transfer may have overwritten or which may be gone.
+TEST_F(CrewFaults, APendingTransferKeepsItsMembersIdentity) {
+    root.Write("Scenarios/two.scn",
+               "BEGIN_SHIPS\n"
+               "A:Vandor\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW " +
+                   CrewWord(ANN) + "\n  UMMUCREW " + CrewWord(BO) +
+                   "\nEND\n"
+                   "S:Vandor\n  STATUS Free\n  POS 0 0 50\nEND\n"
+                   "END_SHIPS\n");
+    testsupport::HostRun sent = testsupport::RunHost(
+        root.Path(), testsupport::Commands({"scenario Scenarios/two.scn", "dock A 0 S 0", "key A LALT+0",
+                                            "save Scenarios/pending.scn"}));
+    ASSERT_EQ(sent.status, 0) << sent.err;
+    const std::string annsRecord = root.Read("Config/UMmutmpT.cfg");
+    ASSERT_EQ(annsRecord.size(), 104u);
+    std::string bosRecord = annsRecord;
+    bosRecord.replace(5, 12, std::string("Eng-Bo\0\0\0\0\0\0", 12));
+
+    struct Case {
+        const char* what;
+        bool present;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the record file is gone", false, ""},
+        {"another transfer's record is in it", true, bosRecord},
+        {"it is spoilt", true, std::string(104, 'A')},
+        {"it is its own", true, annsRecord},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.present)
+            root.Write("Config/UMmutmpT.cfg", c.bytes);
+        else
+            root.Remove("Config/UMmutmpT.cfg");
+        testsupport::HostRun taken = testsupport::RunHost(
+            root.Path(), testsupport::Commands({"scenario Scenarios/pending.scn", "run 1", "print vessels",
+                                                "print state A", "print state S"}));
+        ASSERT_EQ(taken.status, 0) << taken.err;
+        std::vector<std::string> out = testsupport::Lines(taken.out);
+        auto has = [&](const std::string& line) {
+            return std::find(out.begin(), out.end(), line) != out.end();
+        };
+        EXPECT_TRUE(has("  UMMUCREW " + CrewWord(ANN))) << taken.out;
+        EXPECT_TRUE(has("  UMMUCREW " + CrewWord(BO))) << taken.out;
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                                [](const std::string& l) { return l.find("UMMUCREW") != std::string::npos; }),
+                  2)
+            << taken.out;
+        EXPECT_FALSE(has("2 UMmuTS UMmu")) << taken.out;
+    }
+}
+
+// A transfer to a ship that is then deleted used to wait for ever, and kept
+// every later transfer from going.
+TEST_F(CrewFaults, ATransferToAShipThatIsGoneComesBack) {
+    const std::string two =
+        "BEGIN_SHIPS\n"
+        "A:Vandor\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW " +
+        CrewWord(ANN) + "\n  UMMUCREW " + CrewWord(BO) +
+        "\nEND\n"
+        "S:Vandor\n  STATUS Free\n  POS 0 0 50\nEND\n"
+        "T:Vandor\n  STATUS Free\n  POS 0 300 0\nEND\n"
+        "END_SHIPS\n";
+
+    // Back to the sender, which can then send again.
+    Load("Scenarios/two.scn", two);
+    std::string error;
+    ASSERT_TRUE(world->Dock(Find("A"), 0, Find("S"), 0, &error)) << error;
+    AltDigit("A", kKey0);
+    ASSERT_NE(Find("UMmuTS"), nullptr);
+    world->RequestDelete(Find("S"));
+    world->Run(1.5);
+    EXPECT_EQ(Crew("A").size(), 2u);
+    EXPECT_EQ(Check({ANN, BO}), "");
+    ASSERT_TRUE(world->Dock(Find("A"), 0, Find("T"), 0, &error)) << error;
+    AltDigit("A", kKey0);
+    world->Run(1.0);
+    EXPECT_EQ(Crew("T").size(), 1u);
+    EXPECT_EQ(Check({ANN, BO}), "");
+
+    // The sender gone too: the member steps out as a figure, which walks
+    // into another ship.
+    Load("Scenarios/two.scn", two);
+    ASSERT_TRUE(world->Dock(Find("A"), 0, Find("S"), 0, &error)) << error;
+    AltDigit("A", kKey0);
+    world->RequestDelete(Find("S"));
+    world->RequestDelete(Find("A"));
+    world->Run(0.5);
+    EXPECT_EQ(Check({ANN}), "");
+    ASSERT_NE(Find(FigureName(ANN)), nullptr);
+    world->PressKey(Find(FigureName(ANN)), kKeyE);
+    world->Run(300);
+    EXPECT_EQ(Crew("T"), std::vector<std::string>{CrewWord(ANN)});
+
+    // The same after a save and a load in a new world: the transfer vessel
+    // knows its sender.
+    Load("Scenarios/two.scn", two);
+    ASSERT_TRUE(world->Dock(Find("A"), 0, Find("S"), 0, &error)) << error;
+    AltDigit("A", kKey0);
+    world->RequestDelete(Find("S"));
+    world->FlushDeletions();
+    SaveAndLoadAfresh("Scenarios/gone.scn");
+    world->Run(1.5);
+    EXPECT_EQ(Crew("A").size(), 2u);
+    EXPECT_EQ(Check({ANN, BO}), "");
+}
+
+// Crew lines beyond a lander's two seats used to be dropped at the next save.
+TEST_F(CrewFaults, CrewLinesBeyondTheCapacitySurviveASave) {
+    Load("Scenarios/three.scn", "BEGIN_SHIPS\nA:Vandor\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW " +
+                                    CrewWord(ANN) + "\n  UMMUCREW " + CrewWord(BO) + "\n  UMMUCREW " +
+                                    CrewWord(CYD) + "\nEND\nEND_SHIPS\n");
+    EXPECT_EQ(Crew("A"), (std::vector<std::string>{CrewWord(ANN), CrewWord(BO), CrewWord(CYD)}));
+    SaveAndLoadAfresh("Scenarios/three_saved.scn");
+    EXPECT_EQ(Check({ANN, BO, CYD}), "");
+    // With a seat free, the kept member is aboard after the next load.
+    AltDigit("A", kKey0);
+    SaveAndLoadAfresh("Scenarios/three_again.scn");
+    EXPECT_EQ(Crew("A"), (std::vector<std::string>{CrewWord(BO), CrewWord(CYD)}));
+    EXPECT_EQ(Check({ANN, BO, CYD}), "");
+}
+
+}  // namespace
+}  // namespace conservation
