@@ -96,6 +96,7 @@ Census TakeCensus(host::World& world, const std::map<std::string, std::vector<st
     Census census;
     std::vector<host::Vessel*> vessels = world.Vessels();
     for (host::Vessel* v : vessels) {
+        if (v->pendingDelete) continue;  // deleted, gone at the end of the step
         std::vector<std::string> block = testsupport::Lines(world.StateBlock(v));
         auto more = moreLines.find(v->name);
         if (more != moreLines.end()) block.insert(block.end(), more->second.begin(), more->second.end());

@@ -1,0 +1,58 @@
+// Seeded random sequences over worlds of landers, held ships, figures and
+// transfers: after every step every crew member exists exactly once. A
+// failure prints its seed and every action up to it; set CREW_SEED to run
+// that one sequence again.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "conservation_run.h"
+#include "temp_root.h"
+
+namespace conservation {
+namespace {
+
+const int ACTIONS = 40;  // per sequence, each with up to a dozen steps
+
+struct Seeds {
+    uint64_t first, count;
+};
+
+class CrewConservation : public ::testing::TestWithParam<Seeds> {
+protected:
+    void SetUp() override { PrepareRoot(root); }
+    testsupport::TempRoot root;
+};
+
+TEST_P(CrewConservation, EveryMemberExistsExactlyOnceAfterEveryStep) {
+    Moves moves;
+    for (uint64_t seed = GetParam().first; seed < GetParam().first + GetParam().count; ++seed) {
+        std::string failure = RunSequence(root, seed, ACTIONS, &moves);
+        ASSERT_EQ(failure, "") << "CREW_SEED=" << seed << " reruns it (the replay test of this suite)";
+    }
+    for (const auto& [move, count] : moves) std::printf("%6d  %s\n", count, move.c_str());
+}
+
+// Four shards of 75, so that the suite's jobs share them.
+INSTANTIATE_TEST_SUITE_P(Seeds, CrewConservation,
+                         ::testing::Values(Seeds{1, 75}, Seeds{76, 75}, Seeds{151, 75}, Seeds{226, 75}),
+                         [](const ::testing::TestParamInfo<Seeds>& info) {
+                             return "From" + std::to_string(info.param.first);
+                         });
+
+// The soak runs longer sequences: CREW_ACTIONS gives the length it printed.
+TEST(CrewConservationReplay, TheSeedInCrewSeed) {
+    const char* seed = std::getenv("CREW_SEED");
+    if (seed == nullptr) GTEST_SKIP() << "set CREW_SEED to a failing sequence's seed";
+    const char* actions = std::getenv("CREW_ACTIONS");
+    testsupport::TempRoot root;
+    PrepareRoot(root);
+    EXPECT_EQ(RunSequence(root, std::strtoull(seed, nullptr, 10),
+                          actions != nullptr ? std::atoi(actions) : ACTIONS),
+              "");
+}
+
+}  // namespace
+}  // namespace conservation
