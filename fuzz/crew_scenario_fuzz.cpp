@@ -1,5 +1,6 @@
 // Arbitrary scenario lines into the crew manager's loader, on a crew manager
-// that is set up and on one that is not (which keeps crew lines for saving).
+// that is set up and on one that is not (both keep the crew lines they do not
+// take aboard, for saving).
 // Whatever comes in, a line is read or refused and nothing is read or written
 // past a buffer.
 #include <cstddef>
@@ -64,8 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Harness& h = Get();
     std::string line(reinterpret_cast<const char*>(data), size);
 
-    // A full roster starts over as at a new scenario's first line.
-    if (h.crew->GetCrewCount() == CREW_MAX_ON_BOARD) h.crew->scenarioLoadCount = -1;
+    // A full roster, or a full set of kept lines, starts over as at a new
+    // scenario's first line.
+    if (h.crew->GetCrewCount() == CREW_MAX_ON_BOARD || h.crew->keptCrewLineCount == CREW_KEPT_LINES)
+        h.crew->scenarioLoadCount = -1;
     if (h.withoutAddon->keptCrewLineCount == CREW_KEPT_LINES)
         h.withoutAddon = std::make_unique<CrewManager>();
 

@@ -367,7 +367,9 @@ TEST_F(ScenarioTest, ArbitraryLinesNeverBreakTheLoader) {
         EXPECT_TRUE(m.a >= 1 && m.a <= 140 && m.b >= 0 && m.b <= 180 && m.w >= 5 && m.w <= 300) << m;
     }
     EXPECT_LE(notSetUp->keptCrewLineCount, 100);
-    for (const std::string& line : Save(*notSetUp)) EXPECT_LE(line.size(), 2u + 9u + 399u);
+    EXPECT_LE(crew.keptCrewLineCount, 100);
+    for (CrewManager* c : {notSetUp.get(), &crew})
+        for (const std::string& line : Save(*c)) EXPECT_LE(line.size(), 2u + 9u + 399u);
 }
 
 }  // namespace
