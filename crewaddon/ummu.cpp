@@ -94,21 +94,12 @@ bool RecordIsFor(const EvaRecord& record, const char* vesselName) {
     return true;
 }
 
-// The first word of a value, cut to fit, with underscores turned into
-// spaces or not.
+// The first word of a value (a mesh, a name), cut to fit size bytes, with
+// underscores turned into spaces or not.
 void CopyWord(char* dst, size_t size, const char* src, bool underscoresAreSpaces) {
     size_t n = 0;
     while (n + 1 < size && src[n] != '\0' && src[n] != ' ' && src[n] != '\t') {
         dst[n] = (underscoresAreSpaces && src[n] == '_') ? ' ' : src[n];
-        ++n;
-    }
-    dst[n] = '\0';
-}
-
-void CopyMesh(char* dst, const char* src) {
-    size_t n = 0;
-    while (n < EVA_RECORD_TEXT_MAX && src[n] != '\0' && src[n] != ' ' && src[n] != '\t') {
-        dst[n] = src[n];
         ++n;
     }
     dst[n] = '\0';
@@ -150,7 +141,7 @@ void UMmu::ReadMemberRecord() {
     valueB = record.valueB;
     weight = record.weight;
     evaValue = record.evaValue;
-    if (record.mesh[0] != '\0') CopyMesh(mesh, record.mesh);
+    if (record.mesh[0] != '\0') CopyWord(mesh, EVA_RECORD_TEXT_MAX + 1, record.mesh, false);
 }
 
 void UMmu::clbkSetClassCaps(FILEHANDLE cfg) {
@@ -214,7 +205,7 @@ bool UMmu::ReadMemberLine(const char* line) {
         return true;
     }
     if (const char* value = ValueOf(line, KEY_MESH)) {
-        if (value[0] != '\0') CopyMesh(mesh, value);
+        if (value[0] != '\0') CopyWord(mesh, EVA_RECORD_TEXT_MAX + 1, value, false);
         return true;
     }
     if (const char* value = ValueOf(line, KEY_BOARDING)) {

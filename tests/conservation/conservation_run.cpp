@@ -136,7 +136,7 @@ private:
     void DockTwo();
     void UndockOne();
     void DeleteShip();
-    void DeleteShip(const std::string& name);
+    void DeleteShip(std::string name);
     void TransferThenTrouble();
     void AddShip();
     void SaveAndLoad(bool fresh);
@@ -456,7 +456,7 @@ void Sequence::DeleteShip() {
 }
 
 // The crew aboard goes with its ship; nobody else may.
-void Sequence::DeleteShip(const std::string& name) {
+void Sequence::DeleteShip(std::string name) {
     host::Vessel* ship = world_->Find(name);
     if (ship == nullptr || Failed()) return;
     std::map<std::string, std::vector<std::string>> more;

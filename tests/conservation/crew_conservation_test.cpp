@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "conservation_run.h"
@@ -19,6 +20,9 @@ const int ACTIONS = 40;  // per sequence, each with up to a dozen steps
 struct Seeds {
     uint64_t first, count;
 };
+void PrintTo(const Seeds& s, std::ostream* out) {
+    *out << "seeds " << s.first << " to " << s.first + s.count - 1;
+}
 
 class CrewConservation : public ::testing::TestWithParam<Seeds> {
 protected:
