@@ -12,8 +12,19 @@
 #include "conservation_run.h"
 #include "temp_root.h"
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#endif
+
 namespace conservation {
 namespace {
+
+// Under valgrind's memcheck, which looks for memory errors rather than rare
+// sequences and runs some thirty times slower, a few sequences a shard do;
+// the default and sanitizer runs take them all.
+uint64_t SequencesToRun(uint64_t all) { return RUNNING_ON_VALGRIND ? 3 : all; }
 
 const int ACTIONS = 40;  // per sequence, each with up to a dozen steps
 
@@ -32,7 +43,8 @@ protected:
 
 TEST_P(CrewConservation, EveryMemberExistsExactlyOnceAfterEveryStep) {
     Moves moves;
-    for (uint64_t seed = GetParam().first; seed < GetParam().first + GetParam().count; ++seed) {
+    for (uint64_t seed = GetParam().first; seed < GetParam().first + SequencesToRun(GetParam().count);
+         ++seed) {
         std::string failure = RunSequence(root, seed, ACTIONS, &moves);
         ASSERT_EQ(failure, "") << "CREW_SEED=" << seed << " reruns it (the replay test of this suite)";
     }
