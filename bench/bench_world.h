@@ -1,0 +1,41 @@
+// Worlds for the benchmarks: a scenario of N vessels in the mix that the
+// speed goals are measured on, loaded into a host world on a private copy of
+// the staged host root.
+#ifndef BENCH_BENCH_WORLD_H
+#define BENCH_BENCH_WORLD_H
+
+#include <memory>
+#include <string>
+
+#include "world.h"
+
+namespace bench {
+
+// One lander in ten, each with one member aboard; the rest dust devils and
+// cargo pods in equal numbers, 50 m apart on a square grid in the order
+// lander, devil, pod, devil, pod, ... so that landers are spread through the
+// vessel list.
+std::string WorldScenario(int vessels);
+
+// A private copy of the staged host root, removed again when the object goes.
+class BenchRoot {
+public:
+    BenchRoot();
+    ~BenchRoot();
+    BenchRoot(const BenchRoot&) = delete;
+    BenchRoot& operator=(const BenchRoot&) = delete;
+    const std::string& Path() const { return path_; }
+    // Writes Scenarios/bench_N.scn (once) and returns its path relative to the root.
+    std::string Scenario(int vessels) const;
+
+private:
+    std::string path_;
+};
+
+// A world with the scenario of that many vessels loaded; aborts when the
+// scenario does not load, since every figure after it would be meaningless.
+std::unique_ptr<host::World> LoadWorld(const BenchRoot& root, int vessels);
+
+}  // namespace bench
+
+#endif

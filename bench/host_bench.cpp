@@ -1,0 +1,69 @@
+// The host at scale: one time step, loading, saving and tearing down worlds
+// of 100, 1,000 and 10,000 vessels (the mix of bench_world.h).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_world.h"
+
+namespace {
+
+bench::BenchRoot& Root() {
+    static bench::BenchRoot root;
+    return root;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {100, 1000, 10000}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+// One step at dt 0.1 with every vessel's trace recording, as a script that
+// never says otherwise has it.
+void BM_Step(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    auto world = bench::LoadWorld(Root(), n);
+    for (auto _ : state) world->Step();
+    state.counters["vessels"] = n;
+    state.counters["sim_s_per_s"] = benchmark::Counter(0.1 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Step)->Apply(Sizes);
+
+void BM_Load(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    std::string scenario = Root().Scenario(n);
+    for (auto _ : state) {
+        auto world = std::make_unique<host::World>(Root().Path());
+        std::string error;
+        if (!world->LoadScenario(scenario, &error)) state.SkipWithError(error.c_str());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Load)->Apply(Sizes);
+
+void BM_Teardown(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = bench::LoadWorld(Root(), n);
+        state.ResumeTiming();
+        world.reset();
+    }
+}
+BENCHMARK(BM_Teardown)->Apply(Sizes);
+
+void BM_Save(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    auto world = bench::LoadWorld(Root(), n);
+    for (auto _ : state) {
+        std::string error;
+        if (!world->SaveScenario("Scenarios/bench_saved.scn", &error)) state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_Save)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();
