@@ -233,6 +233,14 @@ bool Cli::Run(const std::string& line, std::string* error) {
         if (!argc(1, 1)) return usage("seed N");
         if (!Count(w[1], &n, 999999999999999999L)) return fail("bad seed '" + w[1] + "'");
         world_.Seed(static_cast<uint64_t>(n));
+    } else if (cmd == "trace") {
+        if (!argc(1, 2) || (w[1] != "on" && w[1] != "off")) return usage("trace on|off [NAME]");
+        if (w.size() == 3) {
+            if (!vessel(w[2], &v)) return false;
+            world_.SetTrace(v, w[1] == "on");
+        } else {
+            world_.SetTrace(w[1] == "on");
+        }
     } else if (cmd == "save") {
         if (!argc(1, 1)) return usage("save FILE");
         ok = world_.SaveScenario(w[1], &why);
@@ -248,15 +256,19 @@ bool Cli::Run(const std::string& line, std::string* error) {
         } else if (what == "debug" && w.size() == 2) {
             std::string text(world_.DebugLine(), strnlen(world_.DebugLine(), OAPI_DEBUGSTRING_SIZE));
             out_ << (text.empty() ? "debug:" : "debug: " + text) << "\n";
-        } else if ((what == "hud" || what == "state" || what == "trace") && w.size() == 3) {
+        } else if (what == "trace" && w.size() == 3) {
+            // A vessel that deleted itself still shows what it did last.
+            std::vector<std::string> lines;
+            if (!world_.TakeTrace(w[2], &lines)) return fail("no vessel named " + w[2]);
+            for (const std::string& t : lines) out_ << t << "\n";
+        } else if ((what == "hud" || what == "state") && w.size() == 3) {
             if (!vessel(w[2], &v)) return false;
             if (what == "hud") {
                 for (const HudText& t : world_.PaintHud(v))
                     out_ << t.x << " " << t.y << (t.text.empty() ? "" : " " + t.text) << "\n";
-            } else if (what == "state") {
-                out_ << world_.StateBlock(v);
             } else {
-                for (const std::string& t : world_.TakeTrace(v)) out_ << t << "\n";
+                // Looking at the state leaves the trace as it was.
+                out_ << world_.StateBlock(v, false);
             }
         } else {
             return usage("print vessels|focus|debug|hud NAME|state NAME|trace NAME");

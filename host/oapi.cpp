@@ -4,24 +4,29 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tracefmt.h"
+#include "trace.h"
 #include "world.h"
 
 using host::HandleEntry;
 using host::HandleKind;
 using host::Vessel;
 using host::World;
-namespace fmt = host::fmt;
+using host::trace::NameOf;
+using host::trace::Word;
 
 namespace {
 
 World* W() { return World::Current(); }
 
-void Log(World* w, const std::string& call) {
-    if (w != nullptr && w->Recording()) w->Record(nullptr, call);
-}
+host::Recorder Rec(World* w) { return w != nullptr ? w->Trace(nullptr) : host::Recorder(); }
+
+// Records the call, arguments unread unless something records it.
+#define TRACE(w, ...) HOST_TRACE(Rec(w), __VA_ARGS__)
 
 OBJHANDLE HandleOf(const Vessel* v) { return v ? reinterpret_cast<OBJHANDLE>(v->handle) : nullptr; }
+
+// A vessel handle looked up already, so that the trace need not look again.
+host::trace::Looked Id(OBJHANDLE h, const Vessel* v) { return {h, v != nullptr ? v->handle : nullptr}; }
 
 }  // namespace
 
@@ -30,38 +35,40 @@ OBJHANDLE HandleOf(const Vessel* v) { return v ? reinterpret_cast<OBJHANDLE>(v->
 DWORD oapiGetVesselCount() {
     World* w = W();
     DWORD n = w ? static_cast<DWORD>(w->Vessels().size()) : 0;
-    Log(w, fmt::Returns("oapiGetVesselCount()", fmt::Arg(n)));
+    TRACE(w, "oapiGetVesselCount").Returns(n);
     return n;
 }
 
 OBJHANDLE oapiGetVesselByIndex(int index) {
     World* w = W();
-    OBJHANDLE h = nullptr;
-    if (w != nullptr && index >= 0 && index < static_cast<int>(w->Vessels().size()))
-        h = HandleOf(w->Vessels()[index]);
-    Log(w, fmt::Returns(fmt::Call("oapiGetVesselByIndex", index), fmt::Label(h)));
-    return h;
+    Vessel* v = nullptr;
+    if (w != nullptr && index >= 0 && index < static_cast<int>(w->Vessels().size())) v = w->Vessels()[index];
+    TRACE(w, "oapiGetVesselByIndex", index).Returns(v != nullptr ? v->handle : nullptr);
+    return HandleOf(v);
 }
 
 OBJHANDLE oapiGetVesselByName(const char* name) {
     World* w = W();
-    OBJHANDLE h = (w && name) ? HandleOf(w->Find(name)) : nullptr;
-    Log(w, fmt::Returns(fmt::Call("oapiGetVesselByName", name), fmt::Label(h)));
-    return h;
+    Vessel* v = (w && name) ? w->Find(name) : nullptr;
+    TRACE(w, "oapiGetVesselByName", name).Returns(v != nullptr ? v->handle : nullptr);
+    return HandleOf(v);
 }
 
 OBJHANDLE oapiGetObjectByName(const char* name) {
     World* w = W();
-    OBJHANDLE h = (w && name) ? HandleOf(w->Find(name)) : nullptr;
-    Log(w, fmt::Returns(fmt::Call("oapiGetObjectByName", name), fmt::Label(h)));
-    return h;
+    Vessel* v = (w && name) ? w->Find(name) : nullptr;
+    TRACE(w, "oapiGetObjectByName", name).Returns(v != nullptr ? v->handle : nullptr);
+    return HandleOf(v);
 }
 
 VESSEL* oapiGetVesselInterface(OBJHANDLE hVessel) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
     VESSEL* iface = (v && !w->refuseInterfaces) ? v->iface : nullptr;
-    Log(w, fmt::Returns(fmt::Call("oapiGetVesselInterface", hVessel), iface ? v->name : std::string("null")));
+    if (iface != nullptr)
+        TRACE(w, "oapiGetVesselInterface", Id(hVessel, v)).Returns(NameOf{v->handle, false});
+    else
+        TRACE(w, "oapiGetVesselInterface", Id(hVessel, v)).Returns(Word{"null"});
     return iface;
 }
 
@@ -69,12 +76,14 @@ void oapiGetObjectName(OBJHANDLE hObj, char* name, int n) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hObj) : nullptr;
     if (name != nullptr && n > 0) {
-        std::string text = v ? v->name : std::string();
-        size_t len = std::min(text.size(), static_cast<size_t>(n - 1));
-        std::memcpy(name, text.data(), len);
+        size_t len = v != nullptr ? std::min(v->name.size(), static_cast<size_t>(n - 1)) : 0;
+        if (len > 0) std::memcpy(name, v->name.data(), len);
         name[len] = '\0';
     }
-    Log(w, fmt::Returns(fmt::Call("oapiGetObjectName", hObj, n), fmt::Text(v ? v->name.c_str() : "")));
+    if (v != nullptr)
+        TRACE(w, "oapiGetObjectName", Id(hObj, v), n).Returns(NameOf{v->handle, true});
+    else
+        TRACE(w, "oapiGetObjectName", hObj, n).Returns("");
 }
 
 void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
@@ -82,7 +91,7 @@ void oapiGetGlobalPos(OBJHANDLE hObj, VECTOR3* pos) {
     Vessel* v = w ? w->FromHandle(hObj) : nullptr;
     VECTOR3 p = v ? v->pos : _V(0, 0, 0);
     if (pos != nullptr) *pos = p;
-    Log(w, fmt::Returns(fmt::Call("oapiGetGlobalPos", hObj), fmt::Vec(p)));
+    TRACE(w, "oapiGetGlobalPos", Id(hObj, v)).Returns(p);
 }
 
 void oapiGetGlobalVel(OBJHANDLE hObj, VECTOR3* vel) {
@@ -90,14 +99,14 @@ void oapiGetGlobalVel(OBJHANDLE hObj, VECTOR3* vel) {
     Vessel* v = w ? w->FromHandle(hObj) : nullptr;
     VECTOR3 p = v ? v->vel : _V(0, 0, 0);
     if (vel != nullptr) *vel = p;
-    Log(w, fmt::Returns(fmt::Call("oapiGetGlobalVel", hObj), fmt::Vec(p)));
+    TRACE(w, "oapiGetGlobalVel", Id(hObj, v)).Returns(p);
 }
 
 double oapiGetSize(OBJHANDLE hObj) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hObj) : nullptr;
     double size = v ? v->size : 0;
-    Log(w, fmt::Returns(fmt::Call("oapiGetSize", hObj), fmt::Num(size)));
+    TRACE(w, "oapiGetSize", Id(hObj, v)).Returns(size);
     return size;
 }
 
@@ -105,25 +114,26 @@ double oapiGetEmptyMass(OBJHANDLE hVessel) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
     double m = v ? v->emptyMass : 0;
-    Log(w, fmt::Returns(fmt::Call("oapiGetEmptyMass", hVessel), fmt::Num(m)));
+    TRACE(w, "oapiGetEmptyMass", Id(hVessel, v)).Returns(m);
     return m;
 }
 
 void oapiSetEmptyMass(OBJHANDLE hVessel, double mass) {
     World* w = W();
-    Log(w, fmt::Call("oapiSetEmptyMass", hVessel, mass));
+    TRACE(w, "oapiSetEmptyMass", hVessel, mass);
     if (Vessel* v = w ? w->FromHandle(hVessel) : nullptr) v->emptyMass = mass;
 }
 
 OBJHANDLE oapiCreateVessel(const char* name, const char* classname, const VESSELSTATUS& status) {
     World* w = W();
     if (w == nullptr || name == nullptr || classname == nullptr) return nullptr;
-    std::string call = fmt::Call("oapiCreateVessel", name, classname);
     // The new vessel's own callbacks record into its own trace; the caller's
-    // line follows once the handle is known.
+    // line follows once the handle is known. The names are copied first, in
+    // case they point into something that creating the vessel changes.
+    std::string nameText = name, classText = classname;
     std::string error;
-    Vessel* v = w->CreateFromStatus(name, classname, status, &error);
-    Log(w, fmt::Returns(call, fmt::Label(HandleOf(v))));
+    Vessel* v = w->CreateFromStatus(nameText, classText, status, &error);
+    TRACE(w, "oapiCreateVessel", nameText.c_str(), classText.c_str()).Returns(HandleOf(v));
     return HandleOf(v);
 }
 
@@ -131,7 +141,7 @@ bool oapiDeleteVessel(OBJHANDLE hVessel, OBJHANDLE hVesselFocus) {
     World* w = W();
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
     bool ok = v != nullptr;
-    Log(w, fmt::Returns(fmt::Call("oapiDeleteVessel", hVessel, hVesselFocus), fmt::Arg(ok)));
+    TRACE(w, "oapiDeleteVessel", hVessel, hVesselFocus).Returns(ok);
     if (ok) w->RequestDelete(v, w->FromHandle(hVesselFocus));
     // Outside any callback the deletion is safe at once.
     if (ok && w->CallbackVessel() == nullptr) w->FlushDeletions();
@@ -141,7 +151,7 @@ bool oapiDeleteVessel(OBJHANDLE hVessel, OBJHANDLE hVesselFocus) {
 OBJHANDLE oapiGetFocusObject() {
     World* w = W();
     OBJHANDLE h = w ? HandleOf(w->Focus()) : nullptr;
-    Log(w, fmt::Returns("oapiGetFocusObject()", fmt::Label(h)));
+    TRACE(w, "oapiGetFocusObject").Returns(h);
     return h;
 }
 
@@ -150,7 +160,7 @@ OBJHANDLE oapiSetFocusObject(OBJHANDLE hVessel) {
     Vessel* v = w ? w->FromHandle(hVessel) : nullptr;
     // Log first: the focus change runs the callbacks of both vessels.
     OBJHANDLE prev = w ? HandleOf(w->Focus()) : nullptr;
-    Log(w, fmt::Returns(fmt::Call("oapiSetFocusObject", hVessel), fmt::Label(v ? prev : nullptr)));
+    TRACE(w, "oapiSetFocusObject", hVessel).Returns(v ? prev : nullptr);
     if (v == nullptr) return nullptr;
     w->SetFocus(v);
     return prev;
@@ -161,28 +171,28 @@ OBJHANDLE oapiSetFocusObject(OBJHANDLE hVessel) {
 double oapiGetSimTime() {
     World* w = W();
     double t = w ? w->SimTime() : 0;
-    Log(w, fmt::Returns("oapiGetSimTime()", fmt::Num(t)));
+    TRACE(w, "oapiGetSimTime").Returns(t);
     return t;
 }
 
 double oapiGetSimStep() {
     World* w = W();
     double t = w ? w->LastStep() : 0;
-    Log(w, fmt::Returns("oapiGetSimStep()", fmt::Num(t)));
+    TRACE(w, "oapiGetSimStep").Returns(t);
     return t;
 }
 
 double oapiGetSysTime() {
     World* w = W();
     double t = w ? w->SysTime() : 0;
-    Log(w, fmt::Returns("oapiGetSysTime()", fmt::Num(t)));
+    TRACE(w, "oapiGetSysTime").Returns(t);
     return t;
 }
 
 double oapiRand() {
     World* w = W();
     double r = w ? w->Rand() : 0;
-    Log(w, fmt::Returns("oapiRand()", fmt::Num(r)));
+    TRACE(w, "oapiRand").Returns(r);
     return r;
 }
 
@@ -192,7 +202,7 @@ MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
     World* w = W();
     if (w == nullptr || fname == nullptr) return nullptr;
     HandleEntry* e = w->MeshHandle(fname);
-    Log(w, fmt::Returns(fmt::Call("oapiLoadMeshGlobal", fname), e->label));
+    TRACE(w, "oapiLoadMeshGlobal", fname).Returns(e);
     return reinterpret_cast<MESHHANDLE>(e);
 }
 
@@ -200,7 +210,7 @@ SURFHANDLE oapiRegisterExhaustTexture(const char* name) {
     World* w = W();
     if (w == nullptr || name == nullptr) return nullptr;
     HandleEntry* e = w->TextureHandle(name, false);
-    Log(w, fmt::Returns(fmt::Call("oapiRegisterExhaustTexture", name), e->label));
+    TRACE(w, "oapiRegisterExhaustTexture", name).Returns(e);
     return reinterpret_cast<SURFHANDLE>(e);
 }
 
@@ -208,7 +218,7 @@ SURFHANDLE oapiRegisterParticleTexture(const char* name) {
     World* w = W();
     if (w == nullptr || name == nullptr) return nullptr;
     HandleEntry* e = w->TextureHandle(name, true);
-    Log(w, fmt::Returns(fmt::Call("oapiRegisterParticleTexture", name), e->label));
+    TRACE(w, "oapiRegisterParticleTexture", name).Returns(e);
     return reinterpret_cast<SURFHANDLE>(e);
 }
 
@@ -224,14 +234,16 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
         s->current.push_back('\0');
         line = s->current.data();
     }
-    Log(w, fmt::Returns(fmt::Call("oapiReadScenario_nextline", scn),
-                        more ? fmt::Text(line) : std::string("false")));
+    if (more)
+        TRACE(w, "oapiReadScenario_nextline", scn).Returns(line);
+    else
+        TRACE(w, "oapiReadScenario_nextline", scn).Returns(false);
     return more;
 }
 
 void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* string) {
     World* w = W();
-    Log(w, fmt::Call("oapiWriteScenario_string", scn, item, string));
+    TRACE(w, "oapiWriteScenario_string", scn, item, string);
     host::ScenarioStream* s = w ? w->Stream(scn) : nullptr;
     if (s == nullptr || item == nullptr) return;
     // A line break inside a value would start a line of its own in the file.
@@ -248,7 +260,7 @@ void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const char* stri
 
 char* oapiDebugString() {
     World* w = W();
-    Log(w, "oapiDebugString()");
+    TRACE(w, "oapiDebugString");
     static char orphan[OAPI_DEBUGSTRING_SIZE];
     if (w == nullptr) return orphan;
     char* buf = w->DebugLine();
@@ -262,9 +274,7 @@ BOOL TextOutA(HDC hdc, int x, int y, const char* text, int len) {
     if (text != nullptr && len > 0) n = strnlen(text, static_cast<size_t>(len));
     std::string shown(text ? text : "", n);
     host::Canvas* c = w ? w->CanvasOf(hdc) : nullptr;
-    Log(w, fmt::Returns("TextOutA(" + fmt::Label(hdc) + ", " + fmt::Arg(x) + ", " + fmt::Arg(y) + ", " +
-                            fmt::Text(shown.c_str()) + ", " + fmt::Arg(len) + ")",
-                        c ? "true" : "false"));
+    TRACE(w, "TextOutA", hdc, x, y, shown.c_str(), len).Returns(c != nullptr);
     if (c == nullptr) return 0;
     c->lines.push_back(host::HudText{x, y, shown});
     return 1;

@@ -4,6 +4,7 @@
 // falling mass, so that the figures do not depend on the step length.
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "falling_mass.h"
 #include "mathutil.h"
@@ -354,11 +355,13 @@ void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const
 }
 
 void World::IntegrateAll(double dt) {
-    std::vector<Vessel*> done;
+    // Members of assemblies met already; a vessel on its own is met only as
+    // its own lead, so only joined ones go in.
+    std::unordered_set<const Vessel*> done;
     for (Vessel* lead : vessels_) {
-        if (std::find(done.begin(), done.end(), lead) != done.end()) continue;
+        if (!done.empty() && done.count(lead) != 0) continue;
         std::vector<Vessel*> members = Assembly(lead);
-        done.insert(done.end(), members.begin(), members.end());
+        if (members.size() > 1) done.insert(members.begin(), members.end());
         // Assembly() starts from `lead`, the first member in index order.
         Body body = MakeBody(members, lead);
         std::vector<Segment> burn = PlanBurn(body, dt);
@@ -407,8 +410,8 @@ bool World::Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error)
     b->docks[portB].mate = a;
     b->docks[portB].matePort = portA;
     OBJHANDLE ha = reinterpret_cast<OBJHANDLE>(a->handle), hb = reinterpret_cast<OBJHANDLE>(b->handle);
-    Invoke(a, [&](VESSEL2* o) { o->clbkDockEvent(portA, hb); });
-    Invoke(b, [&](VESSEL2* o) { o->clbkDockEvent(portB, ha); });
+    Invoke(a, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(portA, hb); });
+    Invoke(b, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(portB, ha); });
     FlushDeletions();
     return true;
 }
@@ -428,8 +431,8 @@ bool World::Undock(Vessel* v, int port, std::string* error) {
     v->docks[port].matePort = -1;
     mate->docks[matePort].mate = nullptr;
     mate->docks[matePort].matePort = -1;
-    Invoke(v, [&](VESSEL2* o) { o->clbkDockEvent(port, nullptr); });
-    Invoke(mate, [&](VESSEL2* o) { o->clbkDockEvent(matePort, nullptr); });
+    Invoke(v, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(port, nullptr); });
+    Invoke(mate, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(matePort, nullptr); });
     FlushDeletions();
     return true;
 }

@@ -7,36 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "handle_entry.h"
 #include "hostapi.h"
+#include "trace.h"
 
 namespace host {
 
 struct Module;
 struct Vessel;
-
-enum class HandleKind {
-    Vessel,
-    Thruster,
-    Group,
-    Propellant,
-    Attachment,
-    Dock,
-    Mesh,
-    Surface,
-    Stream,
-    File,
-    Canvas
-};
-
-// Every handle the host gives out points at one of these. They live as long
-// as the world, so that a handle kept past its object's end is recognised as
-// stale instead of being followed.
-struct HandleEntry {
-    HandleKind kind;
-    uint64_t owner;     // id of the vessel that owns it; 0 for global objects
-    std::string label;  // stable id shown in traces: v3, th0, at1, ...
-    bool alive = true;
-};
 
 struct MeshRec {
     HandleEntry* mesh = nullptr;  // the shared template, when added by handle
@@ -150,9 +128,16 @@ struct Vessel {
     int status = 0;           // 0 free flight, 1 landed (held where it stands)
 
     // host calls recorded while this vessel's callbacks ran
-    std::vector<std::string> trace;
+    TraceLog trace;
+    bool traceOn = true;
+    uint64_t traceFrame = 0;  // the callback whose marker the trace shows last
+
+    // handles it owns, to be let go with it; and its next serial per kind,
+    // for their labels
+    std::vector<HandleEntry*> handles;
+    int serials[static_cast<int>(HandleKind::Count)] = {};
     bool pendingDelete = false;
-    Vessel* focusAfterDelete = nullptr;
+    uint64_t focusAfterDelete = 0;  // id of the vessel to have the focus then
 
     // texts handed out by GetName and GetClassNameA
     std::vector<char> nameBuf;

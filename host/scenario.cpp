@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "hostfile.h"
 #include "mathutil.h"
@@ -221,16 +222,35 @@ ParsedStatus* World::Status(void* status) const {
     return nullptr;
 }
 
+HandleEntry* World::OpenStream(std::unique_ptr<ScenarioStream> stream) {
+    HandleEntry* e;
+    if (freeStreamHandles_.empty()) {
+        e = NewHandle(HandleKind::File, 0, "scn");
+    } else {
+        e = freeStreamHandles_.back();
+        freeStreamHandles_.pop_back();
+        e->alive = true;
+    }
+    streams_[e] = std::move(stream);
+    return e;
+}
+
+void World::CloseStream(HandleEntry* e) {
+    if (e == nullptr || streams_.erase(e) == 0) return;
+    // A scenario handle means something only during the callback it was
+    // given to, so its entry can serve the next stream.
+    e->alive = false;
+    freeStreamHandles_.push_back(e);
+}
+
 FILEHANDLE World::OpenScenarioBuffer(const std::vector<std::string>& toRead) {
-    HandleEntry* e = NewHandle(HandleKind::File, 0, "scn");
     auto stream = std::make_unique<ScenarioStream>();
     stream->file = "buffer";
     for (size_t i = 0; i < toRead.size(); ++i) {
         stream->lines.push_back(TrimLeft(toRead[i]));
         stream->lineNumbers.push_back(static_cast<int>(i + 1));
     }
-    streams_[e] = std::move(stream);
-    return reinterpret_cast<FILEHANDLE>(e);
+    return reinterpret_cast<FILEHANDLE>(OpenStream(std::move(stream)));
 }
 
 std::vector<std::string> World::ScenarioBufferLines(FILEHANDLE scn) const {
@@ -241,8 +261,7 @@ std::vector<std::string> World::ScenarioBufferLines(FILEHANDLE scn) const {
 void World::CloseScenarioBuffer(FILEHANDLE scn) {
     HandleEntry* e = CheckHandle(scn, HandleKind::File);
     if (e == nullptr || e == cfgHandle_) return;
-    streams_.erase(e);
-    e->alive = false;
+    CloseStream(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -405,15 +424,15 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     ScenarioFile scn;
     std::string why;
     if (!ParseScenario(path, text, &scn, &why)) return fail(why);
-    for (size_t i = 0; i < scn.ships.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (Lower(scn.ships[i].name) == Lower(scn.ships[j].name))
-                return fail(path + ":" + std::to_string(scn.ships[i].line) + ": a vessel named " +
-                            scn.ships[i].name + " is listed twice");
+    std::unordered_set<std::string> names;
+    for (const ShipBlock& b : scn.ships)
+        if (!names.insert(Lower(b.name)).second)
+            return fail(path + ":" + std::to_string(b.line) + ": a vessel named " + b.name +
+                        " is listed twice");
 
     // A scenario replaces the world.
     callbackStack_.clear();
-    while (!vessels_.empty()) Destroy(vessels_.back());
+    DestroyAll();
     focus_ = nullptr;
     scenarioDesc_ = scn.desc;
     simTime_ = scn.hasTime ? scn.time : 0.0;
@@ -421,7 +440,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     gravity_ = scn.gravity;
 
     auto rollback = [&](const std::string& msg) {
-        while (!vessels_.empty()) Destroy(vessels_.back());
+        DestroyAll();
         focus_ = nullptr;
         return fail(msg);
     };
@@ -430,20 +449,19 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         std::string where = path + ":" + std::to_string(b.line) + ": ";
         Vessel* v = Construct(b.name, b.cls, &why);
         if (v == nullptr) return rollback(where + "cannot create " + b.name + ": " + why);
-        HandleEntry* e = NewHandle(HandleKind::File, 0, "scn");
         auto stream = std::make_unique<ScenarioStream>();
         stream->file = path;
         stream->lines = b.lines;
         stream->lineNumbers = b.lineNumbers;
         ScenarioStream* s = stream.get();
-        streams_[e] = std::move(stream);
+        HandleEntry* e = OpenStream(std::move(stream));
         ParsedStatus ps;
         ps.stream = s;
         liveStatus_.push_back(&ps);
-        Invoke(v, [&](VESSEL2* o) { o->clbkLoadStateEx(reinterpret_cast<FILEHANDLE>(e), &ps); });
+        Invoke(v, "clbkLoadStateEx",
+               [&](VESSEL2* o) { o->clbkLoadStateEx(reinterpret_cast<FILEHANDLE>(e), &ps); });
         liveStatus_.erase(std::remove(liveStatus_.begin(), liveStatus_.end(), &ps), liveStatus_.end());
-        streams_.erase(e);
-        e->alive = false;
+        CloseStream(e);
         ps.stream = nullptr;
         if (!ps.error.empty())
             return rollback(path + ":" + std::to_string(ps.errorLine) + ": " + b.name + ": " + ps.error);
@@ -499,7 +517,8 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         }
     }
     for (auto& entry : loaded)
-        if (entry.first->object != nullptr) Invoke(entry.first, [](VESSEL2* o) { o->clbkPostCreation(); });
+        if (entry.first->object != nullptr)
+            Invoke(entry.first, "clbkPostCreation", [](VESSEL2* o) { o->clbkPostCreation(); });
     Vessel* focus = scn.focus.empty() ? nullptr : Find(scn.focus);
     if (focus == nullptr && !vessels_.empty()) focus = vessels_.front();
     if (focus != nullptr) SetFocus(focus);
@@ -507,18 +526,18 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     return true;
 }
 
-std::string World::StateBlock(Vessel* v) {
+std::string World::StateBlock(Vessel* v, bool traced) {
     if (v == nullptr || v->object == nullptr) return std::string();
-    HandleEntry* e = NewHandle(HandleKind::File, 0, "scn");
     auto stream = std::make_unique<ScenarioStream>();
     ScenarioStream* s = stream.get();
-    streams_[e] = std::move(stream);
-    Invoke(v, [&](VESSEL2* o) { o->clbkSaveState(reinterpret_cast<FILEHANDLE>(e)); });
+    HandleEntry* e = OpenStream(std::move(stream));
+    if (!traced) BeginQuiet();
+    Invoke(v, "clbkSaveState", [&](VESSEL2* o) { o->clbkSaveState(reinterpret_cast<FILEHANDLE>(e)); });
+    if (!traced) EndQuiet();
     std::string out = v->name + ":" + v->className + "\n";
     for (const std::string& line : s->written) out += line + "\n";
     out += "END\n";
-    streams_.erase(e);
-    e->alive = false;
+    CloseStream(e);
     return out;
 }
 

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include "world.h"
-
 namespace host {
 namespace fmt {
 
@@ -24,39 +22,13 @@ std::string Mat(const MATRIX3& m) {
            Vec(_V(m.m31, m.m32, m.m33)) + ")";
 }
 
-std::string Text(const char* s) { return s ? "\"" + std::string(s) + "\"" : "null"; }
-
-std::string Label(const void* handle) {
-    if (handle == nullptr) return "null";
-    World* w = World::Current();
-    if (w != nullptr) {
-        for (HandleKind kind :
-             {HandleKind::Vessel, HandleKind::Thruster, HandleKind::Group, HandleKind::Propellant,
-              HandleKind::Attachment, HandleKind::Dock, HandleKind::Mesh, HandleKind::Surface,
-              HandleKind::Stream, HandleKind::File, HandleKind::Canvas}) {
-            if (HandleEntry* e = w->CheckHandle(handle, kind)) return e->label;
-        }
-    }
-    return "unknown";
-}
-
-std::string Spec(const PARTICLESTREAMSPEC* s) {
-    if (s == nullptr) return "null";
-    return "{" + std::to_string(s->flags) + ", " + Num(s->srcsize) + ", " + Num(s->srcrate) + ", " +
-           Num(s->v0) + ", " + Num(s->srcspread) + ", " + Num(s->lifetime) + ", " + Num(s->growthrate) +
-           ", " + Num(s->atmslowdown) + ", " + std::to_string(static_cast<int>(s->ltype)) + ", " +
-           std::to_string(static_cast<int>(s->levelmap)) + ", " + Num(s->lmin) + ", " + Num(s->lmax) + ", " +
-           std::to_string(static_cast<int>(s->atmsmap)) + ", " + Num(s->amin) + ", " + Num(s->amax) + ", " +
-           Label(s->tex) + "}";
-}
-
-std::string Handles(const void* const* list, int n) {
-    std::string out = "[";
-    for (int i = 0; list != nullptr && i < n; ++i) {
-        if (i > 0) out += ", ";
-        out += Label(list[i]);
-    }
-    return out + "]";
+std::string Spec(const PARTICLESTREAMSPEC& s, const std::string& texture) {
+    return "{" + std::to_string(s.flags) + ", " + Num(s.srcsize) + ", " + Num(s.srcrate) + ", " + Num(s.v0) +
+           ", " + Num(s.srcspread) + ", " + Num(s.lifetime) + ", " + Num(s.growthrate) + ", " +
+           Num(s.atmslowdown) + ", " + std::to_string(static_cast<int>(s.ltype)) + ", " +
+           std::to_string(static_cast<int>(s.levelmap)) + ", " + Num(s.lmin) + ", " + Num(s.lmax) + ", " +
+           std::to_string(static_cast<int>(s.atmsmap)) + ", " + Num(s.amin) + ", " + Num(s.amax) + ", " +
+           texture + "}";
 }
 
 }  // namespace fmt

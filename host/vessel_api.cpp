@@ -6,7 +6,6 @@
 
 #include "mathutil.h"
 #include "standard_lines.h"
-#include "tracefmt.h"
 #include "world.h"
 
 using host::AttachRec;
@@ -14,7 +13,6 @@ using host::HandleEntry;
 using host::HandleKind;
 using host::Vessel;
 using host::World;
-namespace fmt = host::fmt;
 
 namespace {
 
@@ -22,8 +20,8 @@ struct Self {
     World* w;
     Vessel* v;
     explicit operator bool() const { return w != nullptr && v != nullptr; }
-    bool Recording() const { return w != nullptr && w->Recording(); }
-    void Log(const std::string& call) const { w->Record(v, call); }
+    // Where its calls are recorded; empty when nothing records them.
+    host::Recorder Rec() const { return w != nullptr ? w->Trace(v) : host::Recorder(); }
 };
 
 Self Me(OBJHANDLE h) {
@@ -31,14 +29,11 @@ Self Me(OBJHANDLE h) {
     return Self{w, w ? w->FromHandle(h) : nullptr};
 }
 
-// Formatting a call costs; only do it when a trace is being written.
-#define TRACE(self, ...)                                 \
-    do {                                                 \
-        if ((self).Recording()) (self).Log(__VA_ARGS__); \
-    } while (0)
+// Records the call, arguments unread unless something records it.
+#define TRACE(self, ...) HOST_TRACE((self).Rec(), __VA_ARGS__)
 
 HandleEntry* NewOwned(const Self& s, HandleKind kind, const char* prefix) {
-    return s.w->NewHandle(kind, s.v->id, prefix + std::to_string(s.w->NextSerial(s.v, kind)));
+    return s.w->NewOwnedHandle(s.v, kind, prefix);
 }
 
 template <typename H>
@@ -52,9 +47,10 @@ AttachRec* Point(const Self& s, ATTACHMENTHANDLE h) {
     return e ? s.v->Attachment(e) : nullptr;
 }
 
+// Copied again at every call, in case the module wrote into the last copy.
 void CopyName(std::vector<char>& buf, const std::string& text) {
-    buf.assign(text.begin(), text.end());
-    buf.push_back('\0');
+    buf.resize(text.size() + 1);
+    std::memcpy(buf.data(), text.c_str(), text.size() + 1);
 }
 
 // Quiet bracket for the host's own work inside a default callback.
@@ -80,7 +76,7 @@ VESSEL::~VESSEL() = default;
 
 OBJHANDLE VESSEL::GetHandle() const {
     Self s = Me(hVessel_);
-    TRACE(s, fmt::Returns("GetHandle()", fmt::Label(hVessel_)));
+    TRACE(s, "GetHandle").Returns(hVessel_);
     return hVessel_;
 }
 
@@ -88,7 +84,7 @@ char* VESSEL::GetName() const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     CopyName(s.v->nameBuf, s.v->name);
-    TRACE(s, fmt::Returns("GetName()", fmt::Text(s.v->name.c_str())));
+    TRACE(s, "GetName").Returns(host::trace::NameOf{s.v->handle, true});
     return s.v->nameBuf.data();
 }
 
@@ -96,7 +92,7 @@ char* VESSEL::GetClassNameA() const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     CopyName(s.v->classBuf, s.v->className);
-    TRACE(s, fmt::Returns("GetClassNameA()", fmt::Text(s.v->className.c_str())));
+    TRACE(s, "GetClassNameA").Returns(host::trace::ClassOf{s.v->handle});
     return s.v->classBuf.data();
 }
 
@@ -105,21 +101,21 @@ int VESSEL::GetFlightModel() const { return flightModel_; }
 double VESSEL::GetSize() const {
     Self s = Me(hVessel_);
     if (!s) return 0;
-    TRACE(s, fmt::Returns("GetSize()", fmt::Num(s.v->size)));
+    TRACE(s, "GetSize").Returns(s.v->size);
     return s.v->size;
 }
 
 double VESSEL::GetEmptyMass() const {
     Self s = Me(hVessel_);
     if (!s) return 0;
-    TRACE(s, fmt::Returns("GetEmptyMass()", fmt::Num(s.v->emptyMass)));
+    TRACE(s, "GetEmptyMass").Returns(s.v->emptyMass);
     return s.v->emptyMass;
 }
 
 double VESSEL::GetMass() const {
     Self s = Me(hVessel_);
     if (!s) return 0;
-    TRACE(s, fmt::Returns("GetMass()", fmt::Num(s.v->Mass())));
+    TRACE(s, "GetMass").Returns(s.v->Mass());
     return s.v->Mass();
 }
 
@@ -150,87 +146,87 @@ void VESSEL::GetStatus(VESSELSTATUS& status) const {
     status.eng_main = mainLevel > 0 ? mainLevel : -retroLevel;
     status.eng_hovr = hover;
     status.status = s.v->status;
-    TRACE(s, "GetStatus()");
+    TRACE(s, "GetStatus");
 }
 
 void VESSEL::DefSetState(const VESSELSTATUS* status) const {
     Self s = Me(hVessel_);
     if (!s || status == nullptr) return;
-    TRACE(s, fmt::Call("DefSetState", status->rpos, status->rvel));
+    TRACE(s, "DefSetState", status->rpos, status->rvel);
     s.w->ApplyStatus(s.v, *status);
 }
 
 void VESSEL::GetGlobalPos(VECTOR3& pos) const {
     Self s = Me(hVessel_);
     pos = s ? s.v->pos : _V(0, 0, 0);
-    TRACE(s, fmt::Returns("GetGlobalPos()", fmt::Vec(pos)));
+    TRACE(s, "GetGlobalPos").Returns(pos);
 }
 
 void VESSEL::GetGlobalVel(VECTOR3& vel) const {
     Self s = Me(hVessel_);
     vel = s ? s.v->vel : _V(0, 0, 0);
-    TRACE(s, fmt::Returns("GetGlobalVel()", fmt::Vec(vel)));
+    TRACE(s, "GetGlobalVel").Returns(vel);
 }
 
 void VESSEL::GetAngularVel(VECTOR3& avel) const {
     Self s = Me(hVessel_);
     avel = s ? s.v->angVel : _V(0, 0, 0);
-    TRACE(s, fmt::Returns("GetAngularVel()", fmt::Vec(avel)));
+    TRACE(s, "GetAngularVel").Returns(avel);
 }
 
 void VESSEL::SetAngularVel(const VECTOR3& avel) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetAngularVel", avel));
+    TRACE(s, "SetAngularVel", avel);
     s.w->Spin(s.v, avel);
 }
 
 void VESSEL::GetRotationMatrix(MATRIX3& R) const {
     Self s = Me(hVessel_);
     R = s ? s.v->rot : host::Identity();
-    TRACE(s, fmt::Returns("GetRotationMatrix()", fmt::Mat(R)));
+    TRACE(s, "GetRotationMatrix").Returns(R);
 }
 
 void VESSEL::SetRotationMatrix(const MATRIX3& R) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetRotationMatrix", R));
+    TRACE(s, "SetRotationMatrix", R);
     s.w->Reposition(s.v, s.v->pos, R, s.v->vel, s.v->angVel);
 }
 
 void VESSEL::GlobalRot(const VECTOR3& rloc, VECTOR3& rglob) const {
     Self s = Me(hVessel_);
     rglob = s ? mul(s.v->rot, rloc) : rloc;
-    TRACE(s, fmt::Returns(fmt::Call("GlobalRot", rloc), fmt::Vec(rglob)));
+    TRACE(s, "GlobalRot", rloc).Returns(rglob);
 }
 
 void VESSEL::Local2Global(const VECTOR3& local, VECTOR3& global) const {
     Self s = Me(hVessel_);
     global = s ? mul(s.v->rot, local) + s.v->pos : local;
-    TRACE(s, fmt::Returns(fmt::Call("Local2Global", local), fmt::Vec(global)));
+    TRACE(s, "Local2Global", local).Returns(global);
 }
 
 void VESSEL::Global2Local(const VECTOR3& global, VECTOR3& local) const {
     Self s = Me(hVessel_);
     local = s ? tmul(s.v->rot, global - s.v->pos) : global;
-    TRACE(s, fmt::Returns(fmt::Call("Global2Local", global), fmt::Vec(local)));
+    TRACE(s, "Global2Local", global).Returns(local);
 }
 
 void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
     // The host has no reference body: positions relative to it are global.
     Self s = Me(hVessel_);
     rel = s ? mul(s.v->rot, local) + s.v->pos : local;
-    TRACE(s, fmt::Returns(fmt::Call("Local2Rel", local), fmt::Vec(rel)));
+    TRACE(s, "Local2Rel", local).Returns(rel);
 }
 
 // ---- hull definition
 
-#define DEFINE_SETTER(Name, Type, Field)   \
-    void VESSEL::Name(Type value) const {  \
-        Self s = Me(hVessel_);             \
-        if (!s) return;                    \
-        TRACE(s, fmt::Call(#Name, value)); \
-        s.v->Field = value;                \
+#define DEFINE_SETTER(Name, Type, Field)  \
+    void VESSEL::Name(Type value) const { \
+        Self s = Me(hVessel_);            \
+        if (!s) return;                   \
+        TRACE(s, #Name, value);           \
+        s.v->Field = value;               \
     }
 
 DEFINE_SETTER(SetSize, double, size)
@@ -255,7 +251,7 @@ DEFINE_SETTER(SetCOG_elev, double, cogElev)
 void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetTouchdownPoints", pt1, pt2, pt3));
+    TRACE(s, "SetTouchdownPoints", pt1, pt2, pt3);
     s.v->touchdown[0] = pt1;
     s.v->touchdown[1] = pt2;
     s.v->touchdown[2] = pt3;
@@ -264,7 +260,7 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetSurfaceFrictionCoeff", mu_lng, mu_lat));
+    TRACE(s, "SetSurfaceFrictionCoeff", mu_lng, mu_lat);
     s.v->frictionLng = mu_lng;
     s.v->frictionLat = mu_lat;
 }
@@ -272,7 +268,7 @@ void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {
 void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetCW", cw_z_pos, cw_z_neg, cw_x, cw_y));
+    TRACE(s, "SetCW", cw_z_pos, cw_z_neg, cw_x, cw_y);
     s.v->cw[0] = cw_z_pos;
     s.v->cw[1] = cw_z_neg;
     s.v->cw[2] = cw_x;
@@ -282,7 +278,7 @@ void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) c
 void VESSEL::SetVisibilityLimit(double vislimit, double spotlimit) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetVisibilityLimit", vislimit, spotlimit));
+    TRACE(s, "SetVisibilityLimit", vislimit, spotlimit);
     s.v->visLimit = vislimit;
     s.v->spotLimit = spotlimit;
 }
@@ -293,7 +289,7 @@ bool VESSEL::SetGravityGradientDamping(double damp) const {
     // Damping needs a flight model that has it; the host accepts every value
     // that is not negative.
     bool ok = damp >= 0;
-    TRACE(s, fmt::Returns(fmt::Call("SetGravityGradientDamping", damp), fmt::Arg(ok)));
+    TRACE(s, "SetGravityGradientDamping", damp).Returns(ok);
     if (ok) s.v->gravityGradientDamping = damp;
     return ok;
 }
@@ -301,7 +297,7 @@ bool VESSEL::SetGravityGradientDamping(double damp) const {
 void VESSEL::SetLiftCoeffFunc(LiftCoeffFunc lcf) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, std::string("SetLiftCoeffFunc(") + (lcf ? "function" : "null") + ")");
+    TRACE(s, "SetLiftCoeffFunc", host::trace::Word{lcf ? "function" : "null"});
     s.v->liftCoeffFunc = lcf;
 }
 
@@ -316,7 +312,7 @@ UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
     if (ofs) m.offset = *ofs;
     s.v->meshes.push_back(m);
     UINT idx = static_cast<UINT>(s.v->meshes.size() - 1);
-    TRACE(s, fmt::Returns(fmt::Call("AddMesh", hMesh, ofs), fmt::Arg(idx)));
+    TRACE(s, "AddMesh", hMesh, ofs).Returns(idx);
     return idx;
 }
 
@@ -328,7 +324,7 @@ UINT VESSEL::AddMesh(const char* meshname, const VECTOR3* ofs) const {
     if (ofs) m.offset = *ofs;
     s.v->meshes.push_back(m);
     UINT idx = static_cast<UINT>(s.v->meshes.size() - 1);
-    TRACE(s, fmt::Returns(fmt::Call("AddMesh", meshname, ofs), fmt::Arg(idx)));
+    TRACE(s, "AddMesh", meshname, ofs).Returns(idx);
     return idx;
 }
 
@@ -337,14 +333,14 @@ bool VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
     if (!s) return false;
     bool ok = idx < s.v->meshes.size();
     if (ok) s.v->meshes[idx].visibility = mode;
-    TRACE(s, fmt::Returns(fmt::Call("SetMeshVisibilityMode", idx, mode), fmt::Arg(ok)));
+    TRACE(s, "SetMeshVisibilityMode", idx, mode).Returns(ok);
     return ok;
 }
 
 void VESSEL::ClearMeshes() const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, "ClearMeshes()");
+    TRACE(s, "ClearMeshes");
     s.v->meshes.clear();
 }
 
@@ -359,7 +355,7 @@ DOCKHANDLE VESSEL::CreateDock(const VECTOR3& pos, const VECTOR3& dir, const VECT
     d.dir = dir;
     d.rot = rot;
     s.v->docks.push_back(d);
-    TRACE(s, fmt::Returns(fmt::Call("CreateDock", pos, dir, rot), d.handle->label));
+    TRACE(s, "CreateDock", pos, dir, rot).Returns(d.handle);
     return As<DOCKHANDLE>(d.handle);
 }
 
@@ -368,7 +364,7 @@ void VESSEL::SetDockParams(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3
     // there is none yet.
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetDockParams", pos, dir, rot));
+    TRACE(s, "SetDockParams", pos, dir, rot);
     if (s.v->docks.empty()) {
         host::DockRec d;
         d.handle = NewOwned(s, HandleKind::Dock, "dk");
@@ -383,7 +379,7 @@ UINT VESSEL::DockCount() const {
     Self s = Me(hVessel_);
     if (!s) return 0;
     UINT n = static_cast<UINT>(s.v->docks.size());
-    TRACE(s, fmt::Returns("DockCount()", fmt::Arg(n)));
+    TRACE(s, "DockCount").Returns(n);
     return n;
 }
 
@@ -391,7 +387,7 @@ DOCKHANDLE VESSEL::GetDockHandle(UINT n) const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
     HandleEntry* h = n < s.v->docks.size() ? s.v->docks[n].handle : nullptr;
-    TRACE(s, fmt::Returns(fmt::Call("GetDockHandle", n), fmt::Label(h)));
+    TRACE(s, "GetDockHandle", n).Returns(h);
     return As<DOCKHANDLE>(h);
 }
 
@@ -401,7 +397,7 @@ OBJHANDLE VESSEL::GetDockStatus(DOCKHANDLE hDock) const {
     int i = s.v->DockIndex(s.w->CheckHandle(hDock, HandleKind::Dock));
     Vessel* mate = i >= 0 ? s.v->docks[i].mate : nullptr;
     HandleEntry* h = mate ? mate->handle : nullptr;
-    TRACE(s, fmt::Returns(fmt::Call("GetDockStatus", hDock), fmt::Label(h)));
+    TRACE(s, "GetDockStatus", hDock).Returns(h);
     return As<OBJHANDLE>(h);
 }
 
@@ -416,14 +412,14 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
     p.mass = mass < 0 ? p.maxMass : std::min(mass, p.maxMass);
     p.efficiency = efficiency;
     s.v->propellants.push_back(p);
-    TRACE(s, fmt::Returns(fmt::Call("CreatePropellantResource", maxmass, mass, efficiency), p.handle->label));
+    TRACE(s, "CreatePropellantResource", maxmass, mass, efficiency).Returns(p.handle);
     return As<PROPELLANT_HANDLE>(p.handle);
 }
 
 void VESSEL::ClearPropellantResources() const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, "ClearPropellantResources()");
+    TRACE(s, "ClearPropellantResources");
     for (host::PropellantRec& p : s.v->propellants) p.handle->alive = false;
     s.v->propellants.clear();
     for (host::ThrusterRec& t : s.v->thrusters) t.propellant = nullptr;
@@ -434,7 +430,7 @@ double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
     if (!s) return 0;
     host::PropellantRec* p = s.v->Propellant(s.w->CheckHandle(ph, HandleKind::Propellant));
     double m = p ? p->mass : 0;
-    TRACE(s, fmt::Returns(fmt::Call("GetPropellantMass", ph), fmt::Num(m)));
+    TRACE(s, "GetPropellantMass", ph).Returns(m);
     return m;
 }
 
@@ -454,15 +450,14 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
     t.ispRef = isp_ref;
     t.pRef = p_ref;
     s.v->thrusters.push_back(t);
-    TRACE(s, fmt::Returns(fmt::Call("CreateThruster", pos, dir, maxth0, hp, isp0, isp_ref, p_ref),
-                          t.handle->label));
+    TRACE(s, "CreateThruster", pos, dir, maxth0, hp, isp0, isp_ref, p_ref).Returns(t.handle);
     return As<THRUSTER_HANDLE>(t.handle);
 }
 
 void VESSEL::ClearThrusterDefinitions() const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, "ClearThrusterDefinitions()");
+    TRACE(s, "ClearThrusterDefinitions");
     for (host::ThrusterRec& t : s.v->thrusters) t.handle->alive = false;
     for (host::GroupRec& g : s.v->groups) g.handle->alive = false;
     for (host::StreamRec& p : s.v->streams) p.handle->alive = false;
@@ -483,17 +478,16 @@ THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP
         if (e && s.v->Thruster(e)) g.members.push_back(e);
     }
     s.v->groups.push_back(g);
-    TRACE(s,
-          fmt::Returns("CreateThrusterGroup(" + fmt::Handles(reinterpret_cast<const void* const*>(th), nth) +
-                           ", " + fmt::Arg(nth) + ", " + fmt::Arg(thgt) + ")",
-                       g.handle->label));
+    TRACE(s, "CreateThrusterGroup", host::trace::HandleList{reinterpret_cast<const void* const*>(th), nth},
+          nth, thgt)
+        .Returns(g.handle);
     return As<THGROUP_HANDLE>(g.handle);
 }
 
 void VESSEL::SetThrusterGroupLevel(THGROUP_TYPE thgt, double level) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetThrusterGroupLevel", thgt, level));
+    TRACE(s, "SetThrusterGroupLevel", thgt, level);
     s.w->SetThrusterGroupLevel(s.v, thgt, level);
 }
 
@@ -511,7 +505,7 @@ double VESSEL::GetThrusterGroupLevel(THGROUP_TYPE thgt) const {
             }
     }
     level = n > 0 ? level / n : 0;
-    TRACE(s, fmt::Returns(fmt::Call("GetThrusterGroupLevel", thgt), fmt::Num(level)));
+    TRACE(s, "GetThrusterGroupLevel", thgt).Returns(level);
     return level;
 }
 
@@ -529,7 +523,7 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, SURFHA
     }
     s.v->exhausts.push_back(x);
     UINT idx = static_cast<UINT>(s.v->exhausts.size() - 1);
-    TRACE(s, fmt::Returns(fmt::Call("AddExhaust", th, lscale, wscale, tex), fmt::Arg(idx)));
+    TRACE(s, "AddExhaust", th, lscale, wscale, tex).Returns(idx);
     return idx;
 }
 
@@ -547,14 +541,14 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const 
     x.texture = s.w->CheckHandle(tex, HandleKind::Surface);
     s.v->exhausts.push_back(x);
     UINT idx = static_cast<UINT>(s.v->exhausts.size() - 1);
-    TRACE(s, fmt::Returns(fmt::Call("AddExhaust", th, lscale, wscale, pos, dir, tex), fmt::Arg(idx)));
+    TRACE(s, "AddExhaust", th, lscale, wscale, pos, dir, tex).Returns(idx);
     return idx;
 }
 
 void VESSEL::ClearExhaustRefs() const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, "ClearExhaustRefs()");
+    TRACE(s, "ClearExhaustRefs");
     s.v->exhausts.erase(std::remove_if(s.v->exhausts.begin(), s.v->exhausts.end(),
                                        [](const host::ExhaustRec& x) { return !x.attitude; }),
                         s.v->exhausts.end());
@@ -563,7 +557,7 @@ void VESSEL::ClearExhaustRefs() const {
 void VESSEL::ClearAttExhaustRefs() const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, "ClearAttExhaustRefs()");
+    TRACE(s, "ClearAttExhaustRefs");
     s.v->exhausts.erase(std::remove_if(s.v->exhausts.begin(), s.v->exhausts.end(),
                                        [](const host::ExhaustRec& x) { return x.attitude; }),
                         s.v->exhausts.end());
@@ -582,7 +576,7 @@ PSTREAM_HANDLE VESSEL::AddExhaustStream(THRUSTER_HANDLE th, const VECTOR3& pos,
         p.spec = *pss;
     }
     s.v->streams.push_back(p);
-    TRACE(s, fmt::Returns(fmt::Call("AddExhaustStream", th, pos, pss), p.handle->label));
+    TRACE(s, "AddExhaustStream", th, pos, pss).Returns(p.handle);
     return As<PSTREAM_HANDLE>(p.handle);
 }
 
@@ -601,8 +595,7 @@ ATTACHMENTHANDLE VESSEL::CreateAttachment(bool toparent, const VECTOR3& pos, con
     a.id = id ? id : "";
     a.loose = loose;
     s.v->attachments.push_back(a);
-    TRACE(s,
-          fmt::Returns(fmt::Call("CreateAttachment", toparent, pos, dir, rot, id, loose), a.handle->label));
+    TRACE(s, "CreateAttachment", toparent, pos, dir, rot, id, loose).Returns(a.handle);
     return As<ATTACHMENTHANDLE>(a.handle);
 }
 
@@ -611,7 +604,7 @@ bool VESSEL::DelAttachment(ATTACHMENTHANDLE attachment) const {
     if (!s) return false;
     AttachRec* a = Point(s, attachment);
     bool ok = a != nullptr;
-    TRACE(s, fmt::Returns(fmt::Call("DelAttachment", attachment), fmt::Arg(ok)));
+    TRACE(s, "DelAttachment", attachment).Returns(ok);
     if (!ok) return false;
     // Whatever hangs there, or whatever this point hangs on, lets go first.
     if (a->other != nullptr) {
@@ -633,7 +626,7 @@ void VESSEL::SetAttachmentParams(ATTACHMENTHANDLE attachment, const VECTOR3& pos
                                  const VECTOR3& rot) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SetAttachmentParams", attachment, pos, dir, rot));
+    TRACE(s, "SetAttachmentParams", attachment, pos, dir, rot);
     if (AttachRec* a = Point(s, attachment)) {
         a->pos = pos;
         a->dir = dir;
@@ -648,15 +641,14 @@ void VESSEL::GetAttachmentParams(ATTACHMENTHANDLE attachment, VECTOR3& pos, VECT
     pos = a ? a->pos : _V(0, 0, 0);
     dir = a ? a->dir : _V(0, 0, 0);
     rot = a ? a->rot : _V(0, 0, 0);
-    TRACE(s, fmt::Returns(fmt::Call("GetAttachmentParams", attachment),
-                          fmt::Vec(pos) + ", " + fmt::Vec(dir) + ", " + fmt::Vec(rot)));
+    TRACE(s, "GetAttachmentParams", attachment).Returns(pos, dir, rot);
 }
 
 const char* VESSEL::GetAttachmentId(ATTACHMENTHANDLE attachment) const {
     Self s = Me(hVessel_);
     AttachRec* a = Point(s, attachment);
     const char* id = a ? a->id.c_str() : nullptr;
-    TRACE(s, fmt::Returns(fmt::Call("GetAttachmentId", attachment), fmt::Text(id)));
+    TRACE(s, "GetAttachmentId", attachment).Returns(id);
     return id;
 }
 
@@ -664,7 +656,7 @@ OBJHANDLE VESSEL::GetAttachmentStatus(ATTACHMENTHANDLE attachment) const {
     Self s = Me(hVessel_);
     AttachRec* a = Point(s, attachment);
     HandleEntry* h = (a && a->other) ? a->other->handle : nullptr;
-    TRACE(s, fmt::Returns(fmt::Call("GetAttachmentStatus", attachment), fmt::Label(h)));
+    TRACE(s, "GetAttachmentStatus", attachment).Returns(h);
     return As<OBJHANDLE>(h);
 }
 
@@ -672,7 +664,7 @@ DWORD VESSEL::AttachmentCount(bool toparent) const {
     Self s = Me(hVessel_);
     if (!s) return 0;
     DWORD n = static_cast<DWORD>(s.v->AttachmentCountOfKind(toparent));
-    TRACE(s, fmt::Returns(fmt::Call("AttachmentCount", toparent), fmt::Arg(n)));
+    TRACE(s, "AttachmentCount", toparent).Returns(n);
     return n;
 }
 
@@ -681,7 +673,7 @@ ATTACHMENTHANDLE VESSEL::GetAttachmentHandle(bool toparent, DWORD i) const {
     if (!s) return nullptr;
     AttachRec* a = s.v->AttachmentOfKind(toparent, i);
     HandleEntry* h = a ? a->handle : nullptr;
-    TRACE(s, fmt::Returns(fmt::Call("GetAttachmentHandle", toparent, i), fmt::Label(h)));
+    TRACE(s, "GetAttachmentHandle", toparent, i).Returns(h);
     return As<ATTACHMENTHANDLE>(h);
 }
 
@@ -694,7 +686,7 @@ bool VESSEL::AttachChild(OBJHANDLE child, ATTACHMENTHANDLE attachment,
     AttachRec* cp = nullptr;
     if (c != nullptr) cp = c->Attachment(s.w->CheckHandle(child_attachment, HandleKind::Attachment));
     bool ok = s.w->Attach(s.v, pp, c, cp);
-    TRACE(s, fmt::Returns(fmt::Call("AttachChild", child, attachment, child_attachment), fmt::Arg(ok)));
+    TRACE(s, "AttachChild", child, attachment, child_attachment).Returns(ok);
     return ok;
 }
 
@@ -702,7 +694,7 @@ bool VESSEL::DetachChild(ATTACHMENTHANDLE attachment, double vel) const {
     Self s = Me(hVessel_);
     if (!s) return false;
     bool ok = s.w->Detach(s.v, Point(s, attachment), vel);
-    TRACE(s, fmt::Returns(fmt::Call("DetachChild", attachment, vel), fmt::Arg(ok)));
+    TRACE(s, "DetachChild", attachment, vel).Returns(ok);
     return ok;
 }
 
@@ -711,14 +703,14 @@ bool VESSEL::DetachChild(ATTACHMENTHANDLE attachment, double vel) const {
 void VESSEL::SaveDefaultState(FILEHANDLE scn) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("SaveDefaultState", scn));
+    TRACE(s, "SaveDefaultState", scn);
     if (host::ScenarioStream* out = s.w->Stream(scn)) host::WriteStandardLines(*s.w, *s.v, *out);
 }
 
 void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
     Self s = Me(hVessel_);
     if (!s) return;
-    TRACE(s, fmt::Call("ParseScenarioLineEx", line, std::string(status ? "status" : "null")));
+    TRACE(s, "ParseScenarioLineEx", line, host::trace::Word{status ? "status" : "null"});
     if (host::ParsedStatus* st = s.w->Status(status)) host::ParseStandardLine(line, *st);
 }
 
@@ -734,14 +726,14 @@ void VESSEL2::clbkSetClassCaps(FILEHANDLE cfg) {}
 
 void VESSEL2::clbkSaveState(FILEHANDLE scn) {
     Self s = Me(hVessel_);
-    TRACE(s, fmt::Call("VESSEL2::clbkSaveState", scn));
+    TRACE(s, "VESSEL2::clbkSaveState", scn);
     Quiet q(s.w);
     SaveDefaultState(scn);
 }
 
 void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
     Self s = Me(hVessel_);
-    TRACE(s, fmt::Call("VESSEL2::clbkLoadStateEx", scn, std::string(status ? "status" : "null")));
+    TRACE(s, "VESSEL2::clbkLoadStateEx", scn, host::trace::Word{status ? "status" : "null"});
     Quiet q(s.w);
     char* line;
     while (oapiReadScenario_nextline(scn, line)) ParseScenarioLineEx(line, status);
@@ -749,7 +741,7 @@ void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
 
 void VESSEL2::clbkSetStateEx(const void* status) {
     Self s = Me(hVessel_);
-    TRACE(s, "VESSEL2::clbkSetStateEx(status)");
+    TRACE(s, "VESSEL2::clbkSetStateEx", host::trace::Word{"status"});
     Quiet q(s.w);
     DefSetState(static_cast<const VESSELSTATUS*>(status));
 }
@@ -767,7 +759,7 @@ void VESSEL2::clbkVisualDestroyed(VISHANDLE vis, int refcount) {}
 void VESSEL2::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC) {
     // The host's own HUD: the vessel's name in the top left corner.
     Self s = Me(hVessel_);
-    TRACE(s, fmt::Call("VESSEL2::clbkDrawHUD", mode));
+    TRACE(s, "VESSEL2::clbkDrawHUD", mode);
     if (!s || mode == HUD_NONE) return;
     if (host::Canvas* c = s.w->CanvasOf(hDC)) c->lines.push_back(host::HudText{10, 10, s.v->name});
 }

@@ -18,8 +18,9 @@ namespace {
 
 World* g_current = nullptr;
 
-// Traces of long runs would otherwise grow without end.
-const size_t kTraceLimit = 200000;
+// Traces of deleted vessels kept until printed; beyond that many, the
+// oldest go, so that a long run's memory stays bounded.
+const size_t kKeptTraces = 256;
 
 // Names that end up in file paths: letters, digits and a few marks only, so
 // that no class or module name can leave the folder it is looked up in.
@@ -122,7 +123,6 @@ World::~World() {
     World* before = g_current;
     g_current = this;
     callbackStack_.clear();
-    while (!vessels_.empty()) Destroy(vessels_.back());
     UnloadModules();
     g_current = before == this ? nullptr : before;
     if (g_current != nullptr) hostfile::SetRoot(g_current->root_);
@@ -133,31 +133,19 @@ World* World::Current() { return g_current; }
 // ---- handles
 
 HandleEntry* World::NewHandle(HandleKind kind, uint64_t owner, const std::string& label) {
-    handles_.push_back(HandleEntry{kind, owner, label, true});
+    handles_.emplace_back();
     HandleEntry* e = &handles_.back();
-    handleIndex_[e] = e;
+    e->kind = kind;
+    e->owner = owner;
+    e->label = label;
+    handleIndex_.Insert(e);
     return e;
 }
 
-HandleEntry* World::Entry(const void* h) const {
-    if (h == nullptr) return nullptr;
-    auto it = handleIndex_.find(h);
-    return it == handleIndex_.end() ? nullptr : it->second;
-}
-
-HandleEntry* World::CheckHandle(const void* h, HandleKind kind) const {
-    HandleEntry* e = Entry(h);
-    return (e != nullptr && e->kind == kind && e->alive) ? e : nullptr;
-}
-
-Vessel* World::Owner(const HandleEntry* h) const {
-    if (h == nullptr) return nullptr;
-    auto it = byId_.find(h->owner);
-    return it == byId_.end() ? nullptr : it->second;
-}
-
-int World::NextSerial(Vessel* v, HandleKind kind) {
-    return serials_[{v ? v->id : UINT64_MAX, static_cast<int>(kind)}]++;
+HandleEntry* World::NewOwnedHandle(Vessel* v, HandleKind kind, const char* prefix) {
+    HandleEntry* e = NewHandle(kind, v->id, prefix + std::to_string(NextSerial(v, kind)));
+    v->handles.push_back(e);
+    return e;
 }
 
 HandleEntry* World::MeshHandle(const std::string& name) {
@@ -189,47 +177,85 @@ std::string World::TextureName(const HandleEntry* tex) const { return MeshName(t
 
 // ---- trace
 
-void World::EnterCallback(Vessel* v) { callbackStack_.push_back(v); }
+void World::EnterCallback(Vessel* v, const char* callback) {
+    callbackStack_.push_back(Frame{v, callback, simTime_, ++frameSerial_});
+}
 
 void World::LeaveCallback() {
     if (!callbackStack_.empty()) callbackStack_.pop_back();
 }
 
-Vessel* World::CallbackVessel() const { return callbackStack_.empty() ? nullptr : callbackStack_.back(); }
-
-void World::Record(const Vessel* target, const std::string& call) {
-    if (!Recording()) return;
-    Vessel* v = callbackStack_.back();
-    if (v->trace.size() >= kTraceLimit) v->trace.erase(v->trace.begin(), v->trace.begin() + kTraceLimit / 2);
-    if (target != nullptr && target != v)
-        v->trace.push_back(target->name + "." + call);
-    else
-        v->trace.push_back(call);
+Recorder World::StartCall(const Vessel* target) {
+    const Frame& f = callbackStack_.back();
+    Vessel* v = f.v;
+    // The marker goes in with the callback's first call, so that callbacks
+    // that call nothing leave no line; and again when the same vessel's
+    // callback resumes after one of its nested callbacks wrote lines.
+    if (f.callback != nullptr && v->traceFrame != f.serial) {
+        v->trace.Marker(f.callback, f.t, traceWindow_);
+        v->traceFrame = f.serial;
+    }
+    v->trace.BeginCall(target != nullptr && target != v ? target->handle : nullptr, traceWindow_);
+    return Recorder(&v->trace);
 }
 
 std::vector<std::string> World::TakeTrace(Vessel* v) {
-    std::vector<std::string> out;
-    if (v != nullptr) out.swap(v->trace);
-    return out;
+    if (v == nullptr) return {};
+    v->traceFrame = 0;
+    return v->trace.Take(traceWindow_);
+}
+
+bool World::TakeTrace(const std::string& name, std::vector<std::string>* lines) {
+    std::string key = text::Lower(name);
+    bool found = false;
+    for (auto it = keptTraces_.begin(); it != keptTraces_.end();) {
+        if (it->key != key) {
+            ++it;
+            continue;
+        }
+        std::vector<std::string> kept = it->log.Take(traceWindow_);
+        lines->insert(lines->end(), kept.begin(), kept.end());
+        it = keptTraces_.erase(it);
+        found = true;
+    }
+    if (Vessel* v = Find(name)) {
+        std::vector<std::string> live = TakeTrace(v);
+        lines->insert(lines->end(), live.begin(), live.end());
+        found = true;
+    }
+    return found;
+}
+
+void World::SetTrace(bool on) {
+    traceDefault_ = on;
+    for (Vessel* v : vessels_) v->traceOn = on;
+}
+
+void World::SetTrace(Vessel* v, bool on) {
+    if (v != nullptr) v->traceOn = on;
 }
 
 // ---- vessels
 
 Vessel* World::Find(const std::string& name) const {
-    for (Vessel* v : vessels_)
-        if (text::Same(v->name, name)) return v;
-    return nullptr;
-}
-
-Vessel* World::FromHandle(OBJHANDLE h) const {
-    HandleEntry* e = CheckHandle(h, HandleKind::Vessel);
-    return e ? Owner(e) : nullptr;
+    auto it = byName_.find(text::Lower(name));
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 int World::IndexOf(const Vessel* v) const {
     for (size_t i = 0; i < vessels_.size(); ++i)
         if (vessels_[i] == v) return static_cast<int>(i);
     return -1;
+}
+
+const VesselClass* World::ClassOf(const std::string& className, std::string* error) {
+    // Keyed as the file is found: its name ignoring case.
+    std::string key = text::Lower(className);
+    auto it = classes_.find(key);
+    if (it != classes_.end()) return &it->second;
+    VesselClass cls;
+    if (!LookupClass(className, &cls, error)) return nullptr;
+    return &classes_.emplace(key, std::move(cls)).first->second;
 }
 
 bool World::LookupClass(const std::string& className, VesselClass* out, std::string* error) {
@@ -323,10 +349,12 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
         return nullptr;
     };
     if (!ValidVesselName(name)) return fail("bad vessel name '" + name + "'");
-    if (Find(name) != nullptr) return fail("a vessel named " + name + " exists already");
-    VesselClass cls;
+    std::string key = text::Lower(name);
+    if (byName_.count(key) != 0) return fail("a vessel named " + name + " exists already");
     std::string why;
-    if (!LookupClass(className, &cls, &why)) return fail(why);
+    const VesselClass* found = ClassOf(className, &why);
+    if (found == nullptr) return fail(why);
+    const VesselClass& cls = *found;
     Module* module = nullptr;
     if (!cls.module.empty()) {
         module = LoadModule(cls.module, &why);
@@ -338,15 +366,19 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     v->id = nextVesselId_++;
     // Ids start at 1 (0 owns the world-wide handles); labels count from v0.
     v->handle = NewHandle(HandleKind::Vessel, v->id, "v" + std::to_string(v->id - 1));
+    v->handle->vessel = v;
+    v->handle->name = name;
+    v->handle->className = className;
+    v->handles.push_back(v->handle);
     v->name = name;
     v->className = className;
     v->module = module;
+    v->traceOn = traceDefault_;
     if (cls.hasSize) v->size = cls.size;
     if (cls.hasMass) v->emptyMass = cls.mass;
     for (const VesselClass::Point& p : cls.points) {
         AttachRec a;
-        a.handle = NewHandle(HandleKind::Attachment, v->id,
-                             "at" + std::to_string(NextSerial(v, HandleKind::Attachment)));
+        a.handle = NewOwnedHandle(v, HandleKind::Attachment, "at");
         a.toParent = p.toParent;
         a.pos = p.pos;
         a.dir = p.dir;
@@ -356,14 +388,15 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     }
     for (const VesselClass::Point& p : cls.docks) {
         DockRec d;
-        d.handle = NewHandle(HandleKind::Dock, v->id, "dk" + std::to_string(NextSerial(v, HandleKind::Dock)));
+        d.handle = NewOwnedHandle(v, HandleKind::Dock, "dk");
         d.pos = p.pos;
         d.dir = p.dir;
         d.rot = p.rot;
         v->docks.push_back(d);
     }
     byId_[v->id] = v;
-    owned_.push_back(std::move(owned));
+    byName_[key] = v;
+    ownedBy_[v] = std::move(owned);
     vessels_.push_back(v);
 
     VESSEL* iface = module ? module->ovcInit(reinterpret_cast<OBJHANDLE>(v->handle), 1)
@@ -377,7 +410,8 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     }
     v->iface = iface;
     v->object = object;
-    Invoke(v, [&](VESSEL2* o) { o->clbkSetClassCaps(reinterpret_cast<FILEHANDLE>(cfgHandle_)); });
+    Invoke(v, "clbkSetClassCaps",
+           [&](VESSEL2* o) { o->clbkSetClassCaps(reinterpret_cast<FILEHANDLE>(cfgHandle_)); });
     return v;
 }
 
@@ -386,7 +420,7 @@ Vessel* World::Create(const std::string& name, const std::string& className, con
     Vessel* v = Construct(name, className, error);
     if (v == nullptr) return nullptr;
     Reposition(v, pos, v->rot, _V(0, 0, 0), _V(0, 0, 0));
-    Invoke(v, [](VESSEL2* o) { o->clbkPostCreation(); });
+    Invoke(v, "clbkPostCreation", [](VESSEL2* o) { o->clbkPostCreation(); });
     if (focus_ == nullptr) SetFocus(v);
     FlushDeletions();
     return Find(name) == v ? v : nullptr;
@@ -396,8 +430,8 @@ Vessel* World::CreateFromStatus(const std::string& name, const std::string& clas
                                 const VESSELSTATUS& status, std::string* error) {
     Vessel* v = Construct(name, className, error);
     if (v == nullptr) return nullptr;
-    Invoke(v, [&](VESSEL2* o) { o->clbkSetStateEx(&status); });
-    Invoke(v, [](VESSEL2* o) { o->clbkPostCreation(); });
+    Invoke(v, "clbkSetStateEx", [&](VESSEL2* o) { o->clbkSetStateEx(&status); });
+    Invoke(v, "clbkPostCreation", [](VESSEL2* o) { o->clbkPostCreation(); });
     if (focus_ == nullptr) SetFocus(v);
     return v;
 }
@@ -421,16 +455,33 @@ void World::ApplyStatus(Vessel* v, const VESSELSTATUS& st) {
 void World::RequestDelete(Vessel* v, Vessel* focusTarget) {
     if (v == nullptr) return;
     v->pendingDelete = true;
-    v->focusAfterDelete = focusTarget;
+    v->focusAfterDelete = focusTarget != nullptr ? focusTarget->id : 0;
+    deletionsAsked_ = true;
 }
 
 void World::FlushDeletions() {
-    if (!callbackStack_.empty()) return;
-    for (;;) {
-        auto it = std::find_if(vessels_.begin(), vessels_.end(), [](Vessel* v) { return v->pendingDelete; });
-        if (it == vessels_.end()) break;
-        Destroy(*it);
+    if (!callbackStack_.empty() || !deletionsAsked_) return;
+    // In index order; a deletion that asks for more starts the walk again,
+    // as one whose vessel comes earlier goes first.
+    size_t i = 0;
+    deletionsAsked_ = false;
+    while (i < vessels_.size()) {
+        if (!vessels_[i]->pendingDelete) {
+            ++i;
+            continue;
+        }
+        Destroy(vessels_[i]);
+        if (deletionsAsked_) {
+            deletionsAsked_ = false;
+            i = 0;
+        }
     }
+}
+
+void World::DestroyAll() {
+    while (!vessels_.empty()) Destroy(vessels_.back());
+    keptTraces_.clear();
+    deletionsAsked_ = false;
 }
 
 void World::Destroy(Vessel* v) {
@@ -455,12 +506,13 @@ void World::Destroy(Vessel* v) {
             mate->docks[port].mate = nullptr;
             mate->docks[port].matePort = -1;
             if (!mate->pendingDelete && mate->object)
-                Invoke(mate, [&](VESSEL2* o) { o->clbkDockEvent(port, nullptr); });
+                Invoke(mate, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(port, nullptr); });
         }
     }
     if (focus_ == v) {
-        Vessel* next = v->focusAfterDelete;
-        if (next == nullptr || next->pendingDelete || IndexOf(next) < 0) {
+        auto asked = byId_.find(v->focusAfterDelete);
+        Vessel* next = asked != byId_.end() ? asked->second : nullptr;
+        if (next == nullptr || next->pendingDelete) {
             next = nullptr;
             for (Vessel* o : vessels_)
                 if (!o->pendingDelete) {
@@ -474,8 +526,6 @@ void World::Destroy(Vessel* v) {
             focus_ = nullptr;
         }
     }
-    for (Vessel* o : vessels_)
-        if (o->focusAfterDelete == v) o->focusAfterDelete = nullptr;
     if (v->object != nullptr) {
         if (v->module != nullptr)
             v->module->ovcExit(v->iface);
@@ -484,15 +534,20 @@ void World::Destroy(Vessel* v) {
         v->object = nullptr;
         v->iface = nullptr;
     }
-    for (HandleEntry& e : handles_)
-        if (e.owner == v->id && e.kind != HandleKind::Mesh && e.kind != HandleKind::Surface &&
-            e.kind != HandleKind::Canvas && e.kind != HandleKind::File)
-            e.alive = false;
-    vessels_.erase(std::remove(vessels_.begin(), vessels_.end(), v), vessels_.end());
+    for (HandleEntry* e : v->handles) e->alive = false;
+    v->handle->vessel = nullptr;
+    // From the back: a whole world goes last vessel first.
+    auto at = std::find(vessels_.rbegin(), vessels_.rend(), v);
+    if (at != vessels_.rend()) vessels_.erase(std::next(at).base());
     byId_.erase(v->id);
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
-                                [v](const std::unique_ptr<Vessel>& p) { return p.get() == v; }),
-                 owned_.end());
+    auto named = byName_.find(text::Lower(v->name));
+    if (named != byName_.end() && named->second == v) byName_.erase(named);
+    // What it recorded stays until printed.
+    if (!v->trace.Empty()) {
+        keptTraces_.push_back(KeptTrace{text::Lower(v->name), std::move(v->trace)});
+        if (keptTraces_.size() > kKeptTraces) keptTraces_.pop_front();
+    }
+    ownedBy_.erase(v);
 }
 
 // ---- focus
@@ -504,8 +559,9 @@ Vessel* World::SetFocus(Vessel* v) {
     OBJHANDLE hNew = reinterpret_cast<OBJHANDLE>(v->handle);
     OBJHANDLE hOld = prev ? reinterpret_cast<OBJHANDLE>(prev->handle) : nullptr;
     if (prev != nullptr && prev->object != nullptr)
-        Invoke(prev, [&](VESSEL2* o) { o->clbkFocusChanged(false, hNew, hOld); });
-    if (v->object != nullptr) Invoke(v, [&](VESSEL2* o) { o->clbkFocusChanged(true, hNew, hOld); });
+        Invoke(prev, "clbkFocusChanged", [&](VESSEL2* o) { o->clbkFocusChanged(false, hNew, hOld); });
+    if (v->object != nullptr)
+        Invoke(v, "clbkFocusChanged", [&](VESSEL2* o) { o->clbkFocusChanged(true, hNew, hOld); });
     return prev;
 }
 
@@ -531,9 +587,13 @@ void World::Step(int n) {
                 fn(it->second);
             }
         };
-        each([&](Vessel* v) { Invoke(v, [&](VESSEL2* o) { o->clbkPreStep(simTime_, dt, mjd); }); });
+        each([&](Vessel* v) {
+            Invoke(v, "clbkPreStep", [&](VESSEL2* o) { o->clbkPreStep(simTime_, dt, mjd); });
+        });
         IntegrateAll(dt);
-        each([&](Vessel* v) { Invoke(v, [&](VESSEL2* o) { o->clbkPostStep(simTime_, dt, mjd); }); });
+        each([&](Vessel* v) {
+            Invoke(v, "clbkPostStep", [&](VESSEL2* o) { o->clbkPostStep(simTime_, dt, mjd); });
+        });
         FlushDeletions();
     }
 }
@@ -559,7 +619,8 @@ double World::Rand() {
 
 int World::KeyEvent(Vessel* v, DWORD scanCode, bool down, char* kstate) {
     if (v == nullptr || v->object == nullptr || v->pendingDelete) return 0;
-    return Invoke(v, [&](VESSEL2* o) { return o->clbkConsumeBufferedKey(scanCode, down, kstate); });
+    return Invoke(v, "clbkConsumeBufferedKey",
+                  [&](VESSEL2* o) { return o->clbkConsumeBufferedKey(scanCode, down, kstate); });
 }
 
 int World::PressKey(Vessel* v, DWORD scanCode, const std::vector<DWORD>& held) {
@@ -591,7 +652,8 @@ std::vector<HudText> World::PaintHud(Vessel* v, int mode) {
     Canvas canvas;
     canvas_ = &canvas;
     HUDPAINTSPEC hps{1024, 768, 512, 384, 768.0 / 2.0, 6};
-    Invoke(v, [&](VESSEL2* o) { o->clbkDrawHUD(mode, &hps, reinterpret_cast<HDC>(canvasHandle_)); });
+    Invoke(v, "clbkDrawHUD",
+           [&](VESSEL2* o) { o->clbkDrawHUD(mode, &hps, reinterpret_cast<HDC>(canvasHandle_)); });
     canvas_ = nullptr;
     FlushDeletions();
     return canvas.lines;
@@ -642,7 +704,7 @@ Module* World::LoadModule(const std::string& name, std::string* error) {
 }
 
 void World::UnloadModules() {
-    while (!vessels_.empty()) Destroy(vessels_.back());
+    DestroyAll();
     while (!modules_.empty()) {
         dlclose(modules_.back()->lib);
         modules_.pop_back();

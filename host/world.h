@@ -13,8 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "handle_index.h"
 #include "hostapi.h"
 #include "records.h"
+#include "trace.h"
 
 namespace host {
 
@@ -104,7 +106,11 @@ public:
     Vessel* CreateFromStatus(const std::string& name, const std::string& className,
                              const VESSELSTATUS& status, std::string* error = nullptr);
     Vessel* Find(const std::string& name) const;  // ignoring case
-    Vessel* FromHandle(OBJHANDLE h) const;        // null when unknown or gone
+    // null when unknown or gone
+    Vessel* FromHandle(OBJHANDLE h) const {
+        HandleEntry* e = CheckHandle(h, HandleKind::Vessel);
+        return e != nullptr ? e->vessel : nullptr;
+    }
     const std::vector<Vessel*>& Vessels() const { return vessels_; }
     int IndexOf(const Vessel* v) const;
     // Asks for a vessel's deletion; it happens at the next safe point.
@@ -168,7 +174,9 @@ public:
     // ---- scenarios
     bool LoadScenario(const std::string& path, std::string* error);
     bool SaveScenario(const std::string& path, std::string* error);
-    std::string StateBlock(Vessel* v);
+    // The vessel's scenario block as a save writes it. Untraced, the calls
+    // its save makes stay out of its trace, so that looking changes nothing.
+    std::string StateBlock(Vessel* v, bool traced = true);
     // A scenario handle not tied to a file, for driving a vessel's save and
     // load code directly: reads hand out `toRead` one line at a time (then
     // report the end), writes are collected.
@@ -179,8 +187,22 @@ public:
     ParsedStatus* Status(void* status) const;
 
     // ---- trace
-    // The host calls recorded for a vessel since its creation or the last take.
+    // The host calls recorded for a vessel since its creation or the last
+    // take, one line each, with markers ("# clbkPostStep t=0.1") where a
+    // callback began.
     std::vector<std::string> TakeTrace(Vessel* v);
+    // The same by name: first what deleted vessels of that name recorded and
+    // nobody took yet, oldest first, then the live vessel's. False when there
+    // is neither such a vessel nor such a kept trace.
+    bool TakeTrace(const std::string& name, std::vector<std::string>* lines);
+    // Recording on or off for every vessel, and for those made later.
+    void SetTrace(bool on);
+    // Recording on or off for one vessel.
+    void SetTrace(Vessel* v, bool on);
+    // How many lines each vessel's trace keeps; older ones are counted and
+    // dropped. 0 keeps everything.
+    void SetTraceWindow(size_t lines) { traceWindow_ = lines; }
+    size_t TraceWindow() const { return traceWindow_; }
 
     // ---- modules
     Module* LoadModule(const std::string& name, std::string* error);
@@ -192,22 +214,30 @@ public:
     // ---- internals shared by the host's implementation files
     HandleEntry* NewHandle(HandleKind kind, uint64_t owner, const std::string& label);
     // The live entry of that kind behind a handle, or null.
-    HandleEntry* CheckHandle(const void* h, HandleKind kind) const;
+    HandleEntry* CheckHandle(const void* h, HandleKind kind) const {
+        HandleEntry* e = Entry(h);
+        return (e != nullptr && e->kind == kind && e->alive) ? e : nullptr;
+    }
     // Any entry behind a handle, alive or not, or null.
-    HandleEntry* Entry(const void* h) const;
-    Vessel* Owner(const HandleEntry* h) const;
+    HandleEntry* Entry(const void* h) const { return handleIndex_.Find(h); }
+    // Handle entries made so far, alive or not.
+    size_t HandleEntries() const { return handles_.size(); }
     HandleEntry* MeshHandle(const std::string& name);
     HandleEntry* TextureHandle(const std::string& name, bool particle);
     std::string MeshName(const HandleEntry* mesh) const;
     std::string TextureName(const HandleEntry* tex) const;
-    // Callback bracket: host calls made inside are recorded for v.
-    void EnterCallback(Vessel* v);
+    // Callback bracket: host calls made inside are recorded for v, after a
+    // marker that names the callback when one is given.
+    void EnterCallback(Vessel* v, const char* callback = nullptr);
     void LeaveCallback();
-    Vessel* CallbackVessel() const;
-    // Records a call for the vessel whose callback runs; `target` is the vessel
-    // whose interface was called, shown when it is another one.
-    void Record(const Vessel* target, const std::string& call);
-    bool Recording() const { return !callbackStack_.empty() && quiet_ == 0; }
+    Vessel* CallbackVessel() const { return callbackStack_.empty() ? nullptr : callbackStack_.back().v; }
+    bool Recording() const {
+        return !callbackStack_.empty() && quiet_ == 0 && callbackStack_.back().v->traceOn;
+    }
+    // Where a host call is recorded: the trace of the vessel whose callback
+    // runs, or nothing when no trace records it. `target` is the vessel whose
+    // interface was called, named in the line when it is another one.
+    Recorder Trace(const Vessel* target) { return Recording() ? StartCall(target) : Recorder(); }
     // While a default callback of the host runs, its own host calls are not
     // the module's and stay out of the trace.
     void BeginQuiet() { ++quiet_; }
@@ -215,7 +245,9 @@ public:
     // The canvas behind a device context while a HUD is painted.
     Canvas* CanvasOf(HDC hdc) const;
     // Per-vessel serial numbers for handle labels.
-    int NextSerial(Vessel* v, HandleKind kind);
+    int NextSerial(Vessel* v, HandleKind kind) { return v->serials[static_cast<int>(kind)]++; }
+    // A handle entry owned by v, labelled prefix + its serial.
+    HandleEntry* NewOwnedHandle(Vessel* v, HandleKind kind, const char* prefix);
     // Gives v a new pose and motion; whatever is docked or attached to it
     // keeps its place relative to v.
     void Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
@@ -223,26 +255,49 @@ public:
     // Every vessel joined to v by docks and attachments, v first.
     std::vector<Vessel*> Assembly(Vessel* v) const;
     void ApplyStatus(Vessel* v, const VESSELSTATUS& status);
-    // Runs a callback of v inside the trace bracket.
+    // Runs a callback of v inside the trace bracket; the trace marks where
+    // it began when it records anything.
     template <typename F>
-    auto Invoke(Vessel* v, F&& call) {
+    auto Invoke(Vessel* v, const char* callback, F&& call) {
         struct Bracket {
             World* w;
             ~Bracket() { w->LeaveCallback(); }
         } bracket{this};
-        EnterCallback(v);
+        EnterCallback(v, callback);
         return call(v->object);
     }
+    template <typename F>
+    auto Invoke(Vessel* v, F&& call) {
+        return Invoke(v, nullptr, std::forward<F>(call));
+    }
+    // A file handle for one scenario stream, and letting it go again; the
+    // entries are reused, so that saving and loading leak none.
+    HandleEntry* OpenStream(std::unique_ptr<ScenarioStream> stream);
+    void CloseStream(HandleEntry* e);
 
 private:
     friend struct WorldAccess;
+    struct Frame {
+        Vessel* v;
+        const char* callback;  // null: no marker
+        double t;
+        uint64_t serial;
+    };
+    // A deleted vessel's trace that nobody has taken yet.
+    struct KeptTrace {
+        std::string key;  // lower-case name
+        TraceLog log;
+    };
     Vessel* Construct(const std::string& name, const std::string& className, std::string* error);
     void Destroy(Vessel* v);
+    void DestroyAll();
     void IntegrateAll(double dt);
+    Recorder StartCall(const Vessel* target);
+    // The class as its file says, read once per world.
+    const VesselClass* ClassOf(const std::string& className, std::string* error);
 
     std::string root_;
     std::vector<Vessel*> vessels_;
-    std::vector<std::unique_ptr<Vessel>> owned_;
     uint64_t nextVesselId_ = 1;
     Vessel* focus_ = nullptr;
 
@@ -252,15 +307,23 @@ private:
     char debug_[OAPI_DEBUGSTRING_SIZE] = {0};
 
     std::deque<HandleEntry> handles_;
-    std::unordered_map<const void*, HandleEntry*> handleIndex_;
+    HandleIndex handleIndex_;
     std::map<std::string, HandleEntry*> meshes_;    // by lower-case name
     std::map<std::string, HandleEntry*> textures_;  // by lower-case name
     std::unordered_map<const HandleEntry*, std::string> assetNames_;
-    std::map<std::pair<uint64_t, int>, int> serials_;
+    std::vector<HandleEntry*> freeStreamHandles_;
 
     std::vector<std::unique_ptr<Module>> modules_;
-    std::vector<Vessel*> callbackStack_;
+    std::unordered_map<std::string, VesselClass> classes_;  // by lower-case name
+    std::vector<Frame> callbackStack_;
+    uint64_t frameSerial_ = 0;
+    bool deletionsAsked_ = false;
     int quiet_ = 0;
+    bool traceDefault_ = true;
+    size_t traceWindow_ = 1024;
+    std::deque<KeptTrace> keptTraces_;
+    std::unordered_map<std::string, Vessel*> byName_;  // by lower-case name
+    std::unordered_map<const Vessel*, std::unique_ptr<Vessel>> ownedBy_;
     std::string scenarioDesc_;
     std::unordered_map<uint64_t, Vessel*> byId_;
     std::unordered_map<const HandleEntry*, std::unique_ptr<ScenarioStream>> streams_;

@@ -54,6 +54,73 @@ TEST_F(CliTest, TraceShowsCallsSinceTheLastLook) {
     EXPECT_NE(r.out.find("debug: P asked to go, note 1\n0 Q Probe\n"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, TraceMarksEachCallbackAndPrintStateLeavesItAsItWas) {
+    HostRun r = Host(Commands({"create P Probe", "print trace P", "key P N", "print state P", "echo --",
+                               "print trace P", "print hud P", "print trace P"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "# clbkSetClassCaps t=0\n"
+              "SetSize(2)\n"
+              "SetEmptyMass(100)\n"
+              "SetPMI((1, 1, 1))\n"
+              "CreatePropellantResource(50, -1, 1) -> ph0\n"
+              "CreateThruster((0, 0, -1), (0, 0, 1), 1000, ph0, 1000, 0, 101400) -> th0\n"
+              "CreateThrusterGroup([th0], 1, 0) -> tg0\n"
+              "CreateThruster((1, 0, 0), (0, 1, 0), 10, ph0, 1000, 0, 101400) -> th1\n"
+              "CreateThrusterGroup([th1], 1, 7) -> tg1\n"
+              "CreateDock((0, 0, 1), (0, 0, 1), (0, 1, 0)) -> dk0\n"
+              "CreateDock((0, 0, -1), (0, 0, -1), (0, 1, 0)) -> dk1\n"
+              "CreateAttachment(false, (0, 2, 0), (0, 1, 0), (0, 0, 1), \"HOLD\", false) -> at0\n"
+              "CreateAttachment(true, (0, -2, 0), (0, -1, 0), (0, 0, 1), \"GRAB\", false) -> at1\n"
+              "P:Probe\n"
+              "  STATUS Free\n"
+              "  POS 0 0 0\n"
+              "  VEL 0 0 0\n"
+              "  RMAT 1 0 0 0 1 0 0 0 1\n"
+              "  AVEL 0 0 0\n"
+              "  PRPMASS 0:50\n"
+              "  NOTE 1\n"
+              "END\n"
+              "--\n"
+              "10 10 P\n"
+              "5 40 note 1\n"
+              "5 58\n"
+              "# clbkDrawHUD t=0\n"
+              "VESSEL2::clbkDrawHUD(1)\n"
+              "TextOutA(hdc, 5, 40, \"note 1\", 6) -> true\n"
+              "TextOutA(hdc, 5, 58, \"\", 0) -> true\n");
+}
+
+TEST_F(CliTest, TraceOffStopsRecordingForAllOrForOneVessel) {
+    HostRun r = Host(Commands({"trace off", "create P Probe", "create Q Probe", "print hud P", "trace on Q",
+                               "print hud Q", "echo P:", "print trace P", "echo Q:", "print trace Q", "trace on",
+                               "trace off q", "print hud Q", "print hud P", "echo Q:", "print trace Q", "echo P:",
+                               "print trace P"}));
+    const std::string hudP = "10 10 P\n5 40 note 0\n5 58\n", hudQ = "10 10 Q\n5 40 note 0\n5 58\n";
+    const std::string traced =
+        "# clbkDrawHUD t=0\n"
+        "VESSEL2::clbkDrawHUD(1)\n"
+        "TextOutA(hdc, 5, 40, \"note 0\", 6) -> true\n"
+        "TextOutA(hdc, 5, 58, \"\", 0) -> true\n";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, hudP + hudQ + "P:\n" + "Q:\n" + traced + hudQ + hudP + "Q:\n" + "P:\n" + traced);
+}
+
+TEST_F(CliTest, AUnitThatBoardedShowsItsLastCallsOnce) {
+    HostRun r = Host(Commands({"trace off", "create S Vandor", "create U MMU 0 0 30", "dock S 0 U 0", "focus U",
+                               "trace on U", "key U E", "print trace U", "print vessels", "print trace U"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "# clbkConsumeBufferedKey t=0\n"
+              "GetDockHandle(0) -> dk0\n"
+              "GetDockStatus(dk0) -> v0\n"
+              "oapiSetFocusObject(v0) -> v1\n"
+              "GetHandle() -> v1\n"
+              "oapiDeleteVessel(v1, v0) -> true\n"
+              "0 S Vandor\n");
+    EXPECT_NE(r.err.find("error: -e:10: no vessel named U"), std::string::npos) << r.err;
+}
+
 TEST_F(CliTest, ScriptsSkipCommentsAndBlankLinesAndRunInOrderWithTheInlineCommands) {
     root.Write("Scripts/s.txt",
                "# a comment\n\ncreate A Probe\n  dt 0.5\nthrust A main 1\nrun 1\necho   Two  vessels:\nprint "
@@ -113,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliError{"MissingScript", {"Scripts/none.txt"}, "error: Scripts/none.txt: cannot read the script"},
         CliError{"BadScenario", Commands({"scenario Scenarios/broken.scn"}),
                  "error: -e:1: Scenarios/broken.scn:3: P: POS needs three numbers"},
-        CliError{"MissingModule", Commands({"create A NoExit"}), "lacks the export ovcExit"}),
+        CliError{"MissingModule", Commands({"create A NoExit"}), "lacks the export ovcExit"},
+        CliError{"TraceSwitch", Commands({"trace maybe"}), "error: -e:1: usage: trace on|off [NAME]"},
+        CliError{"TraceVessel", Commands({"trace off Nobody"}), "error: -e:1: no vessel named Nobody"},
+        CliError{"TraceOfNobody", Commands({"print trace Nobody"}), "error: -e:1: no vessel named Nobody"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, AFailedSaveLeavesNoHalfFile) {

@@ -245,10 +245,11 @@ TEST_F(WorldTest, FrameConversionsFollowTheRotation) {
 TEST_F(WorldTest, TheTraceRecordsHostCallsMadeInsideCallbacksOnly) {
     Vessel* p = Create("P", "Probe");
     std::vector<std::string> setup = Trace(p);
-    ASSERT_GE(setup.size(), 5u);
-    EXPECT_EQ(setup[0], "SetSize(2)");
-    EXPECT_EQ(setup[3], "CreatePropellantResource(50, -1, 1) -> ph0");
-    EXPECT_EQ(setup[4], "CreateThruster((0, 0, -1), (0, 0, 1), 1000, ph0, 1000, 0, 101400) -> th0");
+    ASSERT_GE(setup.size(), 6u);
+    EXPECT_EQ(setup[0], "# clbkSetClassCaps t=0");
+    EXPECT_EQ(setup[1], "SetSize(2)");
+    EXPECT_EQ(setup[4], "CreatePropellantResource(50, -1, 1) -> ph0");
+    EXPECT_EQ(setup[5], "CreateThruster((0, 0, -1), (0, 0, 1), 1000, ph0, 1000, 0, 101400) -> th0");
     EXPECT_EQ(setup.back(),
               "CreateAttachment(true, (0, -2, 0), (0, -1, 0), (0, 0, 1), \"GRAB\", false) -> at1");
     p->iface->GetSize();  // outside a callback: not recorded
@@ -256,7 +257,7 @@ TEST_F(WorldTest, TheTraceRecordsHostCallsMadeInsideCallbacksOnly) {
     Vessel* q = Create("Q", "Probe");
     Trace(q);
     world->SaveScenario("saved.scn", nullptr);
-    EXPECT_EQ(Trace(q), (std::vector<std::string>{"SaveDefaultState(scn)",
+    EXPECT_EQ(Trace(q), (std::vector<std::string>{"# clbkSaveState t=0", "SaveDefaultState(scn)",
                                                   "oapiWriteScenario_string(scn, \"NOTE\", \"0\")"}));
     // A call on another vessel's interface names that vessel.
     world->EnterCallback(q);
@@ -276,7 +277,7 @@ TEST_F(WorldTest, TheHudShowsTheHostsOwnLinesFirst) {
     EXPECT_EQ(hud[1].y, 40);
     EXPECT_EQ(hud[1].text, "note 1");
     EXPECT_EQ(hud[2].text, "");
-    EXPECT_EQ(Trace(p), (std::vector<std::string>{"VESSEL2::clbkDrawHUD(1)",
+    EXPECT_EQ(Trace(p), (std::vector<std::string>{"# clbkDrawHUD t=0", "VESSEL2::clbkDrawHUD(1)",
                                                   "TextOutA(hdc, 5, 40, \"note 1\", 6) -> true",
                                                   "TextOutA(hdc, 5, 58, \"\", 0) -> true"}));
     EXPECT_EQ(TextOutA(nullptr, 0, 0, "x", 1), 0);  // no HUD is being painted

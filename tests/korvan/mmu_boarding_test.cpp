@@ -104,13 +104,13 @@ TEST_F(MmuBoardingOrder, FocusMovesFirstAndTheUnitGoesAfterItsCallback) {
 
     EXPECT_EQ(world->Find("Unit"), unit);
     const std::string shipId = ship->handle->label, unitId = unit->handle->label;
-    EXPECT_EQ(Trace(unit), (std::vector<std::string>{
-                               "GetDockHandle(0) -> dk0",
-                               "GetDockStatus(dk0) -> " + shipId,
-                               "oapiSetFocusObject(" + shipId + ") -> " + unitId,
-                               "GetHandle() -> " + unitId,
-                               "oapiDeleteVessel(" + unitId + ", " + shipId + ") -> true",
-                           }));
+    EXPECT_EQ(CallTrace(unit), (std::vector<std::string>{
+                                   "GetDockHandle(0) -> dk0",
+                                   "GetDockStatus(dk0) -> " + shipId,
+                                   "oapiSetFocusObject(" + shipId + ") -> " + unitId,
+                                   "GetHandle() -> " + unitId,
+                                   "oapiDeleteVessel(" + unitId + ", " + shipId + ") -> true",
+                               }));
 
     world->FlushDeletions();
     EXPECT_EQ(world->Find("Unit"), nullptr);

@@ -108,12 +108,12 @@ class MmuDefinition : public HostTest {};
 TEST_F(MmuDefinition, ClassSetupMakesEveryCallInOrderForEveryUnit) {
     host::Vessel* first = Create("Unit1", "MMU");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(Trace(first), kClassSetup);
+    EXPECT_EQ(CallTrace(first), kClassSetup);
 
     // A second unit is defined alike and leaves the first as it was.
     host::Vessel* second = Create("Unit2", "MMU");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(Trace(second), kClassSetup);
+    EXPECT_EQ(CallTrace(second), kClassSetup);
     EXPECT_TRUE(Trace(first).empty());
     EXPECT_EQ(first->thrusters.size(), 24u);
     EXPECT_EQ(first->groups.size(), 12u);

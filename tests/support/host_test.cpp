@@ -1,6 +1,7 @@
 #include "host_test.h"
 
 #include "hostfile.h"
+#include "text_lines.h"
 
 namespace testsupport {
 
@@ -17,6 +18,8 @@ host::Vessel* HostTest::Create(const std::string& name, const std::string& class
     EXPECT_NE(v, nullptr) << "cannot create " << name << ": " << error;
     return v;
 }
+
+std::vector<std::string> HostTest::CallTrace(host::Vessel* v) { return Calls(Trace(v)); }
 
 std::vector<std::string> HostTest::CallsDuring(host::Vessel* v, const std::function<void()>& fn) {
     world->TakeTrace(v);

@@ -27,6 +27,8 @@ protected:
                          const VECTOR3& pos = VECTOR3{0, 0, 0});
     // The vessel's recorded host calls since its creation or the last look.
     std::vector<std::string> Trace(host::Vessel* v) { return world->TakeTrace(v); }
+    // The same without its markers, for suites that compare the calls alone.
+    std::vector<std::string> CallTrace(host::Vessel* v);
     // The host calls that fn makes, recorded as if v's callback made them.
     std::vector<std::string> CallsDuring(host::Vessel* v, const std::function<void()>& fn);
 

@@ -90,10 +90,7 @@ std::vector<std::string> ModuleTest::Trace(const std::string& vessel) {
 }
 
 std::vector<std::string> ModuleTest::Calls(const std::string& vessel) {
-    std::vector<std::string> calls;
-    for (std::string& line : Trace(vessel))
-        if (line.empty() || line[0] != '#') calls.push_back(std::move(line));
-    return calls;
+    return testsupport::Calls(Trace(vessel));
 }
 
 std::vector<std::string> ModuleTest::State(const std::string& vessel) {

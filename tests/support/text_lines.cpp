@@ -41,6 +41,13 @@ std::vector<double> Numbers(const std::string& text) {
     return numbers;
 }
 
+std::vector<std::string> Calls(const std::vector<std::string>& trace) {
+    std::vector<std::string> calls;
+    for (const std::string& line : trace)
+        if (line.empty() || line[0] != '#') calls.push_back(line);
+    return calls;
+}
+
 std::vector<OutputSection> Sections(const std::vector<std::string>& lines) {
     std::vector<OutputSection> sections;
     for (const std::string& line : lines) {

@@ -17,6 +17,8 @@ std::string Field(const std::vector<std::string>& lines, const std::string& key)
 // The numbers of a text of numbers apart by blanks ("0 0 1.5"); empty when
 // some word is not a number.
 std::vector<double> Numbers(const std::string& text);
+// A trace's calls: its lines less the markers ("# clbkPostStep t=0.1").
+std::vector<std::string> Calls(const std::vector<std::string>& trace);
 
 // A script's output cut at its "== " lines, which tell what comes next.
 struct OutputSection {

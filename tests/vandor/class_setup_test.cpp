@@ -111,7 +111,7 @@ std::vector<std::string> DefinitionTrace(std::vector<std::string> trace) {
 TEST_F(ClassSetup, TellsTheHostTheWholeDefinitionInOrder) {
     host::Vessel* lander = Create("Lander", "Vandor");
     ASSERT_NE(lander, nullptr);
-    ExpectTrace(DefinitionTrace(Trace(lander)), kClassSetupTrace);
+    ExpectTrace(DefinitionTrace(CallTrace(lander)), kClassSetupTrace);
 }
 
 TEST_F(ClassSetup, EveryLanderTellsTheSameDefinition) {
@@ -120,7 +120,7 @@ TEST_F(ClassSetup, EveryLanderTellsTheSameDefinition) {
     ASSERT_NE(Create("First", "Vandor"), nullptr);
     host::Vessel* second = Create("Second", "Vandor");
     ASSERT_NE(second, nullptr);
-    ExpectTrace(DefinitionTrace(Trace(second)), kClassSetupTrace);
+    ExpectTrace(DefinitionTrace(CallTrace(second)), kClassSetupTrace);
 }
 
 // ---------------------------------------------------------------------------

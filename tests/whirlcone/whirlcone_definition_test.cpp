@@ -45,12 +45,12 @@ class WhirlconeDefinition : public HostTest {};
 TEST_F(WhirlconeDefinition, ClassSetupMakesEveryCallInOrder) {
     host::Vessel* devil = Create("Devil", "Whirlcone");
     ASSERT_NE(devil, nullptr);
-    EXPECT_EQ(Trace(devil), kClassSetup);
+    EXPECT_EQ(CallTrace(devil), kClassSetup);
 
     // A second devil is set up alike, its texture registered anew.
     host::Vessel* second = Create("Devil2", "Whirlcone");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(Trace(second), kClassSetup);
+    EXPECT_EQ(CallTrace(second), kClassSetup);
 }
 
 TEST_F(WhirlconeDefinition, HostHoldsOneTankTwoThrustersTheirGroupsAndTheDustColumn) {

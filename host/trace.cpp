@@ -1,0 +1,358 @@
+#include "trace.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tracefmt.h"
+#include "world.h"
+
+namespace host {
+
+namespace {
+
+const HandleEntry kUnknownEntry;
+
+}  // namespace
+
+const HandleEntry* const TraceLog::kUnknown = &kUnknownEntry;
+
+namespace {
+
+const HandleEntry* Resolve(const void* handle) {
+    if (handle == nullptr) return nullptr;
+    World* w = World::Current();
+    HandleEntry* e = w != nullptr ? w->Entry(handle) : nullptr;
+    return (e != nullptr && e->alive) ? e : &kUnknownEntry;
+}
+
+std::string LabelOf(const HandleEntry* e) {
+    if (e == nullptr) return "null";
+    if (e == &kUnknownEntry) return "unknown";
+    return e->label;
+}
+
+// Reads a record back in the order it was written.
+struct Reader {
+    const unsigned char* p;
+    template <typename T>
+    T Get() {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        p += sizeof v;
+        return v;
+    }
+    std::string Bytes() {
+        uint32_t n = Get<uint32_t>();
+        std::string s(reinterpret_cast<const char*>(p), n);
+        p += n;
+        return s;
+    }
+};
+
+}  // namespace
+
+TraceLog& TraceLog::operator=(TraceLog&& other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    last_ = blocks_.empty() ? nullptr : &blocks_.back();
+    spare_ = std::move(other.spare_);
+    recordStart_ = other.recordStart_;
+    records_ = other.records_;
+    window_ = other.window_;
+    dropped_ = other.dropped_;
+    other.blocks_.clear();
+    other.last_ = nullptr;
+    other.recordStart_ = other.records_ = other.window_ = 0;
+    other.dropped_ = 0;
+    return *this;
+}
+
+// ---- writing
+
+unsigned char* TraceLog::GrowBlock(size_t n) {
+    Block* from = last_;
+    size_t carried = from != nullptr ? from->size - recordStart_ : 0;
+    // A block the newer ones no longer need for the window goes first.
+    while (window_ > 0 && !blocks_.empty() && records_ - blocks_.front().records >= window_) {
+        Block& oldest = blocks_.front();
+        if (&oldest == from) break;
+        dropped_ += oldest.calls;
+        records_ -= oldest.records;
+        spare_ = std::move(oldest);
+        blocks_.pop_front();
+    }
+    size_t need = carried + n + 1;
+    Block block;
+    if (spare_.capacity >= need) {
+        block = std::move(spare_);
+        block.size = block.records = block.calls = 0;
+    } else {
+        block.capacity = need > kBlockBytes ? need : kBlockBytes;
+        block.bytes.reset(new unsigned char[block.capacity]);
+    }
+    blocks_.push_back(std::move(block));
+    Block* to = &blocks_.back();
+    if (carried > 0) {
+        // The record begun in the full block moves over whole, and its count with it.
+        std::memcpy(to->bytes.get(), from->bytes.get() + recordStart_, carried);
+        from->size = recordStart_;
+        --from->records;
+        ++to->records;
+        if (to->bytes[0] == kCall) {
+            --from->calls;
+            ++to->calls;
+        }
+    }
+    to->size = carried;
+    recordStart_ = 0;
+    last_ = to;
+    unsigned char* at = to->bytes.get() + to->size;
+    to->size += n;
+    return at;
+}
+
+void TraceLog::PutText(Tag tag, const char* s, size_t n) {
+    uint32_t length = static_cast<uint32_t>(n);
+    unsigned char* at = Grow(1 + sizeof length + n);
+    at[0] = tag;
+    std::memcpy(at + 1, &length, sizeof length);
+    if (n > 0) std::memcpy(at + 1 + sizeof length, s, n);
+}
+
+void TraceLog::Put(const VECTOR3* v) {
+    if (v == nullptr)
+        *Grow(1) = kNull;
+    else
+        Put(*v);
+}
+
+void TraceLog::Put(const char* s) {
+    if (s == nullptr)
+        *Grow(1) = kNull;
+    else
+        PutText(kText, s, std::strlen(s));
+}
+
+void TraceLog::Put(const PARTICLESTREAMSPEC* s) {
+    if (s == nullptr) {
+        *Grow(1) = kNull;
+        return;
+    }
+    Item(kSpec, *s);
+    const HandleEntry* tex = Resolve(s->tex);
+    std::memcpy(Grow(sizeof tex), &tex, sizeof tex);
+}
+
+void TraceLog::Put(trace::HandleList h) {
+    uint32_t n = (h.list != nullptr && h.n > 0) ? static_cast<uint32_t>(h.n) : 0;
+    Item(kHandles, n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const HandleEntry* e = Resolve(h.list[i]);
+        std::memcpy(Grow(sizeof e), &e, sizeof e);
+    }
+}
+
+void TraceLog::PutHandle(const void* handle) { Item(kHandle, Resolve(handle)); }
+
+// ---- window
+
+const unsigned char* TraceLog::Skip(const unsigned char* p) {
+    ++p;  // the kind
+    for (;;) {
+        uint32_t n;
+        switch (*p) {
+            case kCall:
+            case kMarker:
+            case kEnd:
+                return p;
+            case kResult:
+            case kTrue:
+            case kFalse:
+            case kNull:
+                p += 1;
+                break;
+            case kDouble:
+            case kInt:
+            case kUnsigned:
+                p += 1 + 8;
+                break;
+            case kTarget:
+            case kLiteral:
+            case kWord:
+            case kHandle:
+            case kVesselName:
+            case kQuotedName:
+            case kQuotedClass:
+                p += 1 + sizeof(void*);
+                break;
+            case kVec:
+                p += 1 + sizeof(VECTOR3);
+                break;
+            case kMat:
+                p += 1 + sizeof(MATRIX3);
+                break;
+            case kText:
+                std::memcpy(&n, p + 1, sizeof n);
+                p += 1 + sizeof n + n;
+                break;
+            case kHandles:
+                std::memcpy(&n, p + 1, sizeof n);
+                p += 1 + sizeof n + n * sizeof(void*);
+                break;
+            case kSpec:
+                p += 1 + sizeof(PARTICLESTREAMSPEC) + sizeof(void*);
+                break;
+            default:
+                // Only this file writes records, so this cannot be.
+                std::abort();
+        }
+    }
+}
+
+// ---- reading
+
+std::string TraceLog::Format(const unsigned char** at) {
+    Reader r{*at};
+    if (r.Get<unsigned char>() == kMarker) {
+        r.Get<unsigned char>();
+        const char* callback = r.Get<const char*>();
+        r.Get<unsigned char>();
+        double t = r.Get<double>();
+        *at = r.p;
+        return std::string("# ") + callback + " t=" + fmt::Num(t);
+    }
+    std::string out;
+    // Before the name: nothing written yet; then "(" opens the arguments,
+    // and each argument or result after the first is set off by ", ".
+    bool first = true;
+    bool result = false;
+    auto sep = [&] {
+        if (!first) out += ", ";
+        first = false;
+    };
+    while (*r.p != kCall && *r.p != kMarker && *r.p != kEnd) {
+        unsigned char tag = r.Get<unsigned char>();
+        switch (tag) {
+            case kTarget:
+                out += r.Get<const HandleEntry*>()->name + ".";
+                break;
+            case kLiteral:
+                out += r.Get<const char*>();
+                out += '(';
+                break;
+            case kResult:
+                out += ") -> ";
+                first = true;
+                result = true;
+                break;
+            case kDouble:
+                sep();
+                out += fmt::Num(r.Get<double>());
+                break;
+            case kInt:
+                sep();
+                out += std::to_string(r.Get<int64_t>());
+                break;
+            case kUnsigned:
+                sep();
+                out += std::to_string(r.Get<uint64_t>());
+                break;
+            case kTrue:
+            case kFalse:
+                sep();
+                out += tag == kTrue ? "true" : "false";
+                break;
+            case kVec:
+                sep();
+                out += fmt::Vec(r.Get<VECTOR3>());
+                break;
+            case kMat:
+                sep();
+                out += fmt::Mat(r.Get<MATRIX3>());
+                break;
+            case kText:
+                sep();
+                out += '"' + r.Bytes() + '"';
+                break;
+            case kVesselName:
+                sep();
+                out += r.Get<const HandleEntry*>()->name;
+                break;
+            case kQuotedName:
+                sep();
+                out += '"' + r.Get<const HandleEntry*>()->name + '"';
+                break;
+            case kQuotedClass:
+                sep();
+                out += '"' + r.Get<const HandleEntry*>()->className + '"';
+                break;
+            case kWord:
+                sep();
+                out += r.Get<const char*>();
+                break;
+            case kNull:
+                sep();
+                out += "null";
+                break;
+            case kHandle:
+                sep();
+                out += LabelOf(r.Get<const HandleEntry*>());
+                break;
+            case kHandles: {
+                sep();
+                uint32_t n = r.Get<uint32_t>();
+                out += '[';
+                for (uint32_t i = 0; i < n; ++i) {
+                    if (i > 0) out += ", ";
+                    out += LabelOf(r.Get<const HandleEntry*>());
+                }
+                out += ']';
+                break;
+            }
+            case kSpec: {
+                sep();
+                PARTICLESTREAMSPEC s = r.Get<PARTICLESTREAMSPEC>();
+                out += fmt::Spec(s, LabelOf(r.Get<const HandleEntry*>()));
+                break;
+            }
+            default:
+                // Only this file writes records, so this cannot be.
+                std::abort();
+        }
+    }
+    if (!result) out += ')';
+    *at = r.p;
+    return out;
+}
+
+size_t TraceLog::Bytes() const {
+    size_t n = 0;
+    for (const Block& b : blocks_) n += b.capacity;
+    return n + spare_.capacity;
+}
+
+std::vector<std::string> TraceLog::Take(size_t window) {
+    size_t skip = (window > 0 && records_ > window) ? records_ - window : 0;
+    std::vector<std::string> out;
+    out.reserve(records_ - skip + 1);
+    std::vector<std::string> lines;
+    uint64_t dropped = dropped_;
+    for (Block& b : blocks_) {
+        b.bytes[b.size] = kEnd;
+        const unsigned char* p = b.bytes.get();
+        for (size_t i = 0; i < b.records; ++i) {
+            if (skip > 0) {
+                if (*p == kCall) ++dropped;
+                p = Skip(p);
+                --skip;
+            } else {
+                lines.push_back(Format(&p));
+            }
+        }
+    }
+    if (dropped > 0) out.push_back("# " + std::to_string(dropped) + " earlier calls dropped");
+    out.insert(out.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    *this = TraceLog();
+    return out;
+}
+
+}  // namespace host
