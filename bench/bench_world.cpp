@@ -63,6 +63,12 @@ std::string BenchRoot::Scenario(int vessels) const {
     return rel;
 }
 
+void BenchRoot::Write(const std::string& relative, const std::string& text) const {
+    fs::path file = fs::path(path_) / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
 std::unique_ptr<host::World> LoadWorld(const BenchRoot& root, int vessels) {
     std::string scenario = root.Scenario(vessels);
     auto world = std::make_unique<host::World>(root.Path());

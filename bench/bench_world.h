@@ -27,6 +27,8 @@ public:
     const std::string& Path() const { return path_; }
     // Writes Scenarios/bench_N.scn (once) and returns its path relative to the root.
     std::string Scenario(int vessels) const;
+    // Writes a file in the root; relative path, '/' separated.
+    void Write(const std::string& relative, const std::string& text) const;
 
 private:
     std::string path_;

@@ -18,16 +18,21 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
-// One step at dt 0.1 with every vessel's trace recording, as a script that
-// never says otherwise has it.
+// One step at dt 0.1, with every vessel's trace recording (as a script that
+// never says otherwise has it) or with the trace off.
 void BM_Step(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
     auto world = bench::LoadWorld(Root(), n);
+    world->SetTrace(state.range(1) != 0);
     for (auto _ : state) world->Step();
     state.counters["vessels"] = n;
-    state.counters["sim_s_per_s"] = benchmark::Counter(0.1 * state.iterations(), benchmark::Counter::kIsRate);
+    // Simulated seconds per second of the benchmark's own time: 100 is 100x real time.
+    state.counters["x_real_time"] = benchmark::Counter(0.1 * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Step)->Apply(Sizes);
+BENCHMARK(BM_Step)
+    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+    ->ArgNames({"vessels", "trace"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state) {
     int n = static_cast<int>(state.range(0));
