@@ -479,8 +479,11 @@ void World::FlushDeletions() {
 }
 
 void World::DestroyAll() {
-    while (!vessels_.empty()) Destroy(vessels_.back());
+    // The whole world goes: no trace of it is kept.
     keptTraces_.clear();
+    clearing_ = true;
+    while (!vessels_.empty()) Destroy(vessels_.back());
+    clearing_ = false;
     deletionsAsked_ = false;
 }
 
@@ -543,7 +546,7 @@ void World::Destroy(Vessel* v) {
     auto named = byName_.find(text::Lower(v->name));
     if (named != byName_.end() && named->second == v) byName_.erase(named);
     // What it recorded stays until printed.
-    if (!v->trace.Empty()) {
+    if (!clearing_ && !v->trace.Empty()) {
         keptTraces_.push_back(KeptTrace{text::Lower(v->name), std::move(v->trace)});
         if (keptTraces_.size() > kKeptTraces) keptTraces_.pop_front();
     }

@@ -318,6 +318,7 @@ private:
     std::vector<Frame> callbackStack_;
     uint64_t frameSerial_ = 0;
     bool deletionsAsked_ = false;
+    bool clearing_ = false;  // while DestroyAll runs
     int quiet_ = 0;
     bool traceDefault_ = true;
     size_t traceWindow_ = 1024;
