@@ -2,7 +2,8 @@
 """Instruction counts of one time step of the headless host, under callgrind.
 
 Runs build-bench/bin/headless-host on a fresh copy of the staged host root with
-the benchmark world of N vessels, collects only inside World::Step, and splits
+the benchmark world of N vessels, collects only inside World::Step (or, with
+--phase, only inside loading, saving or tearing down that world), and splits
 the instructions of an average step into:
 
   host    the host's own work, the host calls that modules make included;
@@ -14,7 +15,7 @@ the instructions of an average step into:
 Instruction counts do not depend on the load of the machine, unlike times.
 
   bench/callgrind_step.py [--build build-bench] [--vessels 1000] [--steps 6]
-                          [--trace on|off|default]
+                          [--trace on|off|default] [--phase step|load|save|teardown]
 """
 import argparse
 import os
@@ -25,6 +26,14 @@ import tempfile
 from collections import defaultdict
 
 PICKUP = "AirlockChannel::DetectEntry"
+STRING = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"
+# The host function inside which each phase is collected.
+PHASES = {
+    "step": "host::World::Step(int)",
+    "load": f"host::World::LoadScenario({STRING} const&, {STRING}*)",
+    "save": f"host::World::SaveScenario({STRING} const&, {STRING}*)",
+    "teardown": "host::World::~World()",
+}
 
 
 def kind_of(obj):
@@ -74,7 +83,7 @@ def parse(path):
     return self_cost, arcs
 
 
-def report(path, steps):
+def report(path, steps, what):
     self_cost, arcs = parse(path)
     total = sum(self_cost.values())
     module_by_obj = defaultdict(int)
@@ -96,7 +105,7 @@ def report(path, steps):
     pickup_own = pickup_total - pickup_host
 
     per = lambda n: n / steps
-    print(f"instructions per step (average of {steps} steps)")
+    print(f"instructions per {what}" + (f" (average of {steps} steps)" if steps > 1 else ""))
     print(f"  total          {per(total):14,.0f}")
     print(f"  host           {per(host):14,.0f}")
     print(f"  module         {per(module):14,.0f}")
@@ -116,6 +125,7 @@ def main():
     ap.add_argument("--vessels", type=int, default=1000)
     ap.add_argument("--steps", type=int, default=6)
     ap.add_argument("--trace", choices=["on", "off", "default"], default="default")
+    ap.add_argument("--phase", choices=sorted(PHASES), default="step")
     ap.add_argument("--keep", help="keep the callgrind output in this file")
     args = ap.parse_args()
 
@@ -136,9 +146,12 @@ def main():
         commands = ["scenario Scenarios/bench.scn"]
         if args.trace != "default":
             commands.append("trace " + args.trace)
-        commands.append(f"step {args.steps}")
+        if args.phase == "step":
+            commands.append(f"step {args.steps}")
+        elif args.phase == "save":
+            commands.append("save Scenarios/bench_saved.scn")
         cmd = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", "--collect-atstart=no",
-               "--toggle-collect=host::World::Step(int)", "--compress-strings=no", "--compress-pos=no",
+               f"--toggle-collect={PHASES[args.phase]}", "--compress-strings=no", "--compress-pos=no",
                host, "--root", root]
         for c in commands:
             cmd += ["-e", c]
@@ -146,7 +159,8 @@ def main():
         if run.returncode != 0:
             sys.exit(run.stderr)
         print(f"{args.vessels} vessels, trace {args.trace}, dt 0.1")
-        report(out, args.steps)
+        steps = args.steps if args.phase == "step" else 1
+        report(out, steps, args.phase)
 
 
 if __name__ == "__main__":
