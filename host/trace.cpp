@@ -82,9 +82,11 @@ unsigned char* TraceLog::GrowBlock(size_t n) {
     }
     size_t need = carried + n + 1;
     Block block;
-    if (spare_.capacity >= need) {
+    if (spare_.bytes != nullptr && spare_.capacity >= need) {
         block = std::move(spare_);
         block.size = block.records = block.calls = 0;
+        // Taken: what is left of it is no block to use again.
+        spare_ = Block{};
     } else {
         block.capacity = need > kBlockBytes ? need : kBlockBytes;
         block.bytes.reset(new unsigned char[block.capacity]);

@@ -113,6 +113,27 @@ TEST_F(TraceTest, CallsOfEveryLengthComeBackWholeAcrossBlocks) {
     EXPECT_EQ(Trace(p), expected);
 }
 
+// Long and short calls in turn: a block then holds few lines or many, so
+// that some writes let an old block go and others do not.
+TEST_F(TraceTest, CallsOfMixedLengthsPastTheWindowComeBackWhole) {
+    world->SetTraceWindow(64);
+    Vessel* p = Create("P", "Probe");
+    Trace(p);
+    Lines written;
+    world->EnterCallback(p);
+    for (int round = 0; round < 40; ++round) {
+        std::string name(round % 2 == 0 ? 1500 : 3, static_cast<char>('a' + round % 26));
+        for (int i = 0; i < 50; ++i) {
+            oapiGetVesselByName(name.c_str());
+            written.push_back("oapiGetVesselByName(\"" + name + "\") -> null");
+        }
+    }
+    world->LeaveCallback();
+    Lines expected{"# " + std::to_string(written.size() - 64) + " earlier calls dropped"};
+    expected.insert(expected.end(), written.end() - 64, written.end());
+    EXPECT_EQ(Trace(p), expected);
+}
+
 TEST_F(TraceTest, ALongRunOfALanderKeepsItsTraceBounded) {
     world->SetTraceWindow(50);
     Vessel* lander = Create("L", "Vandor");
