@@ -190,7 +190,7 @@ private:
     void ChangeEmptyMass(double delta) const;
     void PublishFreeSeats(int seats) const;
     void PublishSeatsAndSpare() const;
-    void KeepCrewLine(const char* line);
+    void KeepCrewLine(const char* line, const char* why);
     int SendOut(const char* name, bool eject);
 };
 

@@ -110,21 +110,26 @@ int CrewManager::SaveToScenario(FILEHANDLE scn) {
 // A crew line that brings nobody aboard is still somebody's: without the
 // crew add-on this machine cannot hold a crew, a full ship has no seat for
 // one more, and a line it cannot read may be another ship's. It goes back
-// out unchanged on the next save.
-void CrewManager::KeepCrewLine(const char* line) {
+// out unchanged on the next save. A ship that could hold a crew says on the
+// debug line that this one did not come aboard, and why (without the add-on
+// the ship already says that it has no crew at all).
+void CrewManager::KeepCrewLine(const char* line, const char* why) {
     if (keptCrewLineCount >= CREW_KEPT_LINES || !IsCrewLine(line)) return;
     const char* rest = line + KEY_LENGTH;
     while (IsBlank(*rest)) ++rest;
     if (*rest == '\0') return;  // no value: nobody to keep
     crewtext::CopyCut(keptCrewLines[keptCrewLineCount], sizeof(keptCrewLines[0]), rest,
                       CREW_SCENARIO_WORD_MAX);
+    if (why != nullptr)
+        std::snprintf(oapiDebugString(), OAPI_DEBUGSTRING_SIZE, "crew line kept, nobody aboard (%s): %.80s",
+                      why, keptCrewLines[keptCrewLineCount]);
     ++keptCrewLineCount;
 }
 
 int CrewManager::LoadScenarioLine(const char* line) {
     if (line == nullptr) return 0;
     if (!IsSetUp()) {
-        KeepCrewLine(line);
+        KeepCrewLine(line, nullptr);
         return 0;
     }
 
@@ -143,7 +148,7 @@ int CrewManager::LoadScenarioLine(const char* line) {
 
     if (!IsCrewLine(line)) return 0;
     if (memberCount >= maxSeats || memberCount >= CREW_MAX_ON_BOARD) {
-        KeepCrewLine(line);
+        KeepCrewLine(line, "no free seat");
         return 0;
     }
 
@@ -152,7 +157,7 @@ int CrewManager::LoadScenarioLine(const char* line) {
     CrewMember& m = members[memberCount];
     if (!ParseCrewWord(word, m)) {
         m = CrewMember{};
-        KeepCrewLine(line);
+        KeepCrewLine(line, "not a member this ship can read");
         return 0;
     }
 

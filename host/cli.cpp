@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +12,9 @@
 
 #include "host_session.h"
 #include "mathutil.h"
+#include "run_guard.h"
 #include "text.h"
+#include "tracefmt.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +23,7 @@ namespace host {
 namespace {
 
 using text::Number;
+using text::Shown;
 using text::Upper;
 using text::Words;
 
@@ -48,6 +52,9 @@ const std::map<std::string, DWORD>& KeyCodes() {
     return codes;
 }
 
+const char* const kKeys = "A-Z, 0-9, NUM0-NUM9 or a scan code #1-#255";
+const char* const kModifiers = "LSHIFT RSHIFT LCTRL RCTRL LALT RALT";
+
 const std::map<std::string, DWORD>& ModifierCodes() {
     static const std::map<std::string, DWORD> codes = {{"LSHIFT", 42}, {"RSHIFT", 54}, {"LCTRL", 29},
                                                        {"RCTRL", 157}, {"LALT", 56},   {"RALT", 184}};
@@ -66,7 +73,11 @@ bool ParseKey(const std::string& spec, DWORD* key, std::vector<DWORD>* held, std
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         auto it = ModifierCodes().find(Upper(parts[i]));
         if (it == ModifierCodes().end()) {
-            *error = "unknown modifier '" + parts[i] + "'";
+            *error = "unknown modifier '" + Shown(parts[i]) + "': a modifier is one of " + kModifiers;
+            return false;
+        }
+        if (std::find(held->begin(), held->end(), it->second) != held->end()) {
+            *error = "the modifier " + Upper(parts[i]) + " is given twice";
             return false;
         }
         held->push_back(it->second);
@@ -74,8 +85,8 @@ bool ParseKey(const std::string& spec, DWORD* key, std::vector<DWORD>* held, std
     std::string k = Upper(parts.back());
     if (!k.empty() && k[0] == '#') {
         long code;
-        if (!Count(k.substr(1), &code, 255)) {
-            *error = "bad scan code '" + parts.back() + "'";
+        if (!Count(k.substr(1), &code, 255) || code < 1) {
+            *error = "bad scan code '" + Shown(parts.back()) + "': a scan code is #1 to #255";
             return false;
         }
         *key = static_cast<DWORD>(code);
@@ -83,17 +94,19 @@ bool ParseKey(const std::string& spec, DWORD* key, std::vector<DWORD>* held, std
     }
     auto it = KeyCodes().find(k);
     if (it == KeyCodes().end()) {
-        *error = "unknown key '" + parts.back() + "'";
+        *error = "unknown key '" + Shown(parts.back()) + "': a key is one of " + kKeys +
+                 ", after any modifiers (" + kModifiers + ") joined by +";
         return false;
     }
     *key = it->second;
     return true;
 }
 
+const char* const kGroupNames[THGROUP_TYPE_COUNT] = {
+    "main",      "retro", "hover", "pitchup", "pitchdown", "yawleft", "yawright", "bankleft",
+    "bankright", "right", "left",  "up",      "down",      "forward", "back"};
+
 bool ParseGroup(const std::string& word, THGROUP_TYPE* out) {
-    static const char* const names[THGROUP_TYPE_COUNT] = {
-        "main",      "retro", "hover", "pitchup", "pitchdown", "yawleft", "yawright", "bankleft",
-        "bankright", "right", "left",  "up",      "down",      "forward", "back"};
     long n;
     if (Count(word, &n, THGROUP_TYPE_COUNT - 1)) {
         *out = static_cast<THGROUP_TYPE>(n);
@@ -101,29 +114,97 @@ bool ParseGroup(const std::string& word, THGROUP_TYPE* out) {
     }
     std::string lower = text::Lower(word);
     for (int i = 0; i < THGROUP_TYPE_COUNT; ++i)
-        if (lower == names[i]) {
+        if (lower == kGroupNames[i]) {
             *out = static_cast<THGROUP_TYPE>(i);
             return true;
         }
     return false;
 }
 
+// The groups a vessel has thrusters in, by name, or "none".
+std::string GroupsOf(const Vessel& v) {
+    std::string names;
+    for (int i = 0; i < THGROUP_TYPE_COUNT; ++i)
+        for (const GroupRec& g : v.groups)
+            if (g.type == i && !g.members.empty()) {
+                names += (names.empty() ? "" : ", ") + std::string(kGroupNames[i]);
+                break;
+            }
+    return names.empty() ? "none" : names;
+}
+
+// The smallest step: below it a run of a second would take more steps than
+// any run may.
+const double kMinStepLength = 1e-6;
+const double kMaxStepLength = 3600;
+const long kMaxSteps = 100000000;
+
+// Characters that no file name of the simulator's platform holds; a name
+// written with quotes would otherwise be saved with them.
+bool BadFileName(const std::string& name) {
+    if (name.empty()) return true;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"<>|?*", c) != nullptr) return true;
+    return false;
+}
+
 }  // namespace
 
-bool Cli::Run(const std::string& line, std::string* error) {
+const std::vector<CommandHelp>& Commands() {
+    static const std::vector<CommandHelp> commands = {
+        {"scenario FILE", "load a scenario (from the root, or an absolute path); it replaces the world"},
+        {"create NAME CLASS [x y z]", "create a vessel in free flight at a global position (default origin)"},
+        {"delete NAME", "delete a vessel"},
+        {"dt S", "step length in seconds, 1e-06 to 3600 (default 0.1)"},
+        {"step [N]", "N time steps (default 1)"},
+        {"run S", "time steps until S more seconds of simulation time have passed"},
+        {"key NAME SPEC",
+         "press and release a key: [MOD+]...KEY, KEY A-Z 0-9 NUM0-NUM9 #1-#255, "
+         "MOD LSHIFT RSHIFT LCTRL RCTRL LALT RALT"},
+        {"move NAME x y z [in OTHER]", "place a vessel in the global frame, or in OTHER's vessel frame"},
+        {"spin NAME wx wy wz", "angular velocity in the vessel frame, rad/s"},
+        {"thrust NAME GROUP LEVEL", "level 0-1 of a thruster group (number 0-14 or main, retro, hover, ...)"},
+        {"dock A PORT B PORT", "join two docking ports (B is brought to A)"},
+        {"undock NAME PORT", "free a docking port"},
+        {"focus NAME", "give a vessel the input focus"},
+        {"seed N", "seed the host's random numbers"},
+        {"save FILE", "write the scenario (into the root, or an absolute path)"},
+        {"echo TEXT", "print the text"},
+        {"print vessels", "one line per vessel: INDEX NAME CLASS"},
+        {"print focus", "the focus vessel's name"},
+        {"print debug", "the debug line, after 'debug:'"},
+        {"print hud NAME", "paint the vessel's HUD: one line per text, X Y TEXT"},
+        {"print state NAME", "the vessel's scenario block as save writes it"},
+        {"print trace NAME", "the host calls the vessel made since the last look"},
+    };
+    return commands;
+}
+
+std::string StripComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '#') continue;
+        bool starts = i == 0 || text::Blank(line[i - 1]);
+        bool alone = i + 1 == line.size() || text::Blank(line[i + 1]);
+        if (starts && (i == 0 || alone)) return line.substr(0, i);
+    }
+    return line;
+}
+
+bool Cli::Run(const std::string& rawLine, std::string* error) {
     auto fail = [&](const std::string& msg) {
         if (error) *error = msg;
         return false;
     };
+    const std::string line = StripComment(rawLine);
     std::vector<std::string> w = Words(line);
-    if (w.empty() || w[0][0] == '#') return true;
+    if (w.empty()) return true;
     const std::string cmd = w[0];
     auto argc = [&](size_t lo, size_t hi) { return w.size() >= lo + 1 && w.size() <= hi + 1; };
     auto usage = [&](const char* text) { return fail(std::string("usage: ") + text); };
     auto vessel = [&](const std::string& name, Vessel** out) {
         *out = world_.Find(name);
         if (*out == nullptr) {
-            fail("no vessel named " + name);
+            fail("no vessel named " + Shown(name));
             return false;
         }
         return true;
@@ -131,13 +212,28 @@ bool Cli::Run(const std::string& line, std::string* error) {
     auto numbers = [&](size_t first, size_t n, double* out) {
         for (size_t i = 0; i < n; ++i)
             if (!Number(w[first + i], &out[i])) {
-                fail("bad number '" + w[first + i] + "'");
+                fail("bad number '" + Shown(w[first + i]) + "': a number is decimal, like 12, -0.5 or 1e-3");
                 return false;
             }
         return true;
     };
+    auto vector = [&](size_t first, double bound, const char* what, VECTOR3* out) {
+        double p[3];
+        if (!numbers(first, 3, p)) return false;
+        *out = _V(p[0], p[1], p[2]);
+        if (WithinBounds(*out, bound)) return true;
+        fail(std::string(what) + " lies from -" + fmt::Num(bound) + " to " + fmt::Num(bound) +
+             " on each axis");
+        return false;
+    };
     Vessel* v = nullptr;
     std::string why;
+    auto steps = [&](long n) {
+        progress_.Begin(world_.SimTime(), world_.SimTime() + n * world_.StepLength());
+        bool done = guard_.Step(world_, n, &progress_, &why);
+        progress_.End();
+        return done;
+    };
     bool ok = true;
 
     if (cmd == "echo") {
@@ -145,16 +241,18 @@ bool Cli::Run(const std::string& line, std::string* error) {
         size_t at = line.find("echo");
         std::string text = line.substr(at + 4);
         size_t b = text.find_first_not_of(" \t");
-        out_ << (b == std::string::npos ? std::string() : text.substr(b)) << "\n";
+        text = b == std::string::npos ? std::string() : text.substr(b);
+        while (!text.empty() && text::Blank(text.back())) text.pop_back();
+        out_ << text << "\n";
     } else if (cmd == "scenario") {
         if (!argc(1, 1)) return usage("scenario FILE");
         ok = world_.LoadScenario(w[1], &why);
     } else if (cmd == "create") {
         if (!argc(2, 2) && !argc(5, 5)) return usage("create NAME CLASS [x y z]");
-        double p[3] = {0, 0, 0};
-        if (w.size() == 6 && !numbers(3, 3, p)) return false;
-        ok = world_.Create(w[1], w[2], _V(p[0], p[1], p[2]), &why) != nullptr;
-        if (!ok) why = "cannot create " + w[1] + ": " + why;
+        VECTOR3 p = _V(0, 0, 0);
+        if (w.size() == 6 && !vector(3, kMaxDistance, "a position", &p)) return false;
+        ok = world_.Create(w[1], w[2], p, &why) != nullptr;
+        if (!ok) why = "cannot create " + Shown(w[1]) + ": " + why;
     } else if (cmd == "delete") {
         if (!argc(1, 1)) return usage("delete NAME");
         if (!vessel(w[1], &v)) return false;
@@ -163,19 +261,30 @@ bool Cli::Run(const std::string& line, std::string* error) {
         double dt;
         if (!argc(1, 1)) return usage("dt S");
         if (!numbers(1, 1, &dt)) return false;
-        if (dt <= 0 || dt > 3600) return fail("the step length must be above 0 and at most 3600 s");
+        if (dt < kMinStepLength || dt > kMaxStepLength)
+            return fail("the step length lies from " + fmt::Num(kMinStepLength) + " to " +
+                        fmt::Num(kMaxStepLength) + " s");
         world_.SetStepLength(dt);
     } else if (cmd == "step") {
         long n = 1;
         if (!argc(0, 1)) return usage("step [N]");
-        if (w.size() == 2 && !Count(w[1], &n, 100000000)) return fail("bad step count '" + w[1] + "'");
-        world_.Step(static_cast<int>(n));
+        if (w.size() == 2 && !Count(w[1], &n, kMaxSteps))
+            return fail("bad step count '" + Shown(w[1]) + "': a count is a whole number from 0 to " +
+                        std::to_string(kMaxSteps));
+        ok = steps(n);
     } else if (cmd == "run") {
         double s;
         if (!argc(1, 1)) return usage("run S");
         if (!numbers(1, 1, &s)) return false;
-        if (s < 0 || s / world_.StepLength() > 1e8) return fail("bad run length '" + w[1] + "'");
-        world_.Run(s);
+        if (s < 0) return fail("a run lasts 0 s or more");
+        // As the world's own run: at least one step, and a last one that
+        // may go a little past the end.
+        double n = s > 0 ? std::max(1.0, std::ceil(s / world_.StepLength() - 1e-9)) : 0;
+        if (n > kMaxSteps)
+            return fail("run " + Shown(w[1]) + " would take " + fmt::Num(n) + " steps of " +
+                        fmt::Num(world_.StepLength()) + " s; a run takes at most " +
+                        std::to_string(kMaxSteps) + " steps: set a longer step (dt) or run in parts");
+        ok = steps(static_cast<long>(n));
     } else if (cmd == "key") {
         if (!argc(2, 2)) return usage("key NAME SPEC");
         if (!vessel(w[1], &v)) return false;
@@ -186,43 +295,53 @@ bool Cli::Run(const std::string& line, std::string* error) {
     } else if (cmd == "move") {
         if (!argc(4, 4) && !argc(6, 6)) return usage("move NAME x y z [in OTHER]");
         if (!vessel(w[1], &v)) return false;
-        double p[3];
-        if (!numbers(2, 3, p)) return false;
-        VECTOR3 pos = _V(p[0], p[1], p[2]);
+        VECTOR3 pos;
+        if (!vector(2, kMaxDistance, "a position", &pos)) return false;
         if (w.size() == 7) {
             Vessel* other;
             if (w[5] != "in") return usage("move NAME x y z [in OTHER]");
             if (!vessel(w[6], &other)) return false;
             pos = mul(other->rot, pos) + other->pos;
+            if (!WithinBounds(pos, kMaxDistance))
+                return fail("a position lies from -" + fmt::Num(kMaxDistance) + " to " +
+                            fmt::Num(kMaxDistance) + " on each axis");
         }
         world_.Move(v, pos);
     } else if (cmd == "spin") {
         if (!argc(4, 4)) return usage("spin NAME wx wy wz");
         if (!vessel(w[1], &v)) return false;
-        double p[3];
-        if (!numbers(2, 3, p)) return false;
-        world_.Spin(v, _V(p[0], p[1], p[2]));
+        VECTOR3 rate;
+        if (!vector(2, kMaxTurnRate, "an angular velocity (rad/s)", &rate)) return false;
+        world_.Spin(v, rate);
     } else if (cmd == "thrust") {
         if (!argc(3, 3)) return usage("thrust NAME GROUP LEVEL");
         if (!vessel(w[1], &v)) return false;
         THGROUP_TYPE type;
-        if (!ParseGroup(w[2], &type)) return fail("unknown thruster group '" + w[2] + "'");
+        if (!ParseGroup(w[2], &type))
+            return fail("unknown thruster group '" + Shown(w[2]) + "': a group is a number 0-14 or one of " +
+                        "main, retro, hover, pitchup, pitchdown, yawleft, yawright, bankleft, bankright, " +
+                        "right, left, up, down, forward, back");
         double level;
         if (!numbers(3, 1, &level)) return false;
         if (level < 0 || level > 1) return fail("a thrust level lies from 0 to 1");
+        if (std::none_of(v->groups.begin(), v->groups.end(),
+                         [&](const GroupRec& g) { return g.type == type && !g.members.empty(); }))
+            return fail(v->name + " has no thruster group " + kGroupNames[type] +
+                        "; its groups: " + GroupsOf(*v));
         world_.SetThrusterGroupLevel(v, type, level);
     } else if (cmd == "dock") {
         if (!argc(4, 4)) return usage("dock A PORT B PORT");
         Vessel* b;
         long pa, pb;
         if (!vessel(w[1], &v) || !vessel(w[3], &b)) return false;
-        if (!Count(w[2], &pa, 1000) || !Count(w[4], &pb, 1000)) return fail("bad port number");
+        if (!Count(w[2], &pa, 1000) || !Count(w[4], &pb, 1000))
+            return fail("bad port number: a port is a whole number from 0");
         ok = world_.Dock(v, static_cast<int>(pa), b, static_cast<int>(pb), &why);
     } else if (cmd == "undock") {
         long port;
         if (!argc(2, 2)) return usage("undock NAME PORT");
         if (!vessel(w[1], &v)) return false;
-        if (!Count(w[2], &port, 1000)) return fail("bad port number");
+        if (!Count(w[2], &port, 1000)) return fail("bad port number: a port is a whole number from 0");
         ok = world_.Undock(v, static_cast<int>(port), &why);
     } else if (cmd == "focus") {
         if (!argc(1, 1)) return usage("focus NAME");
@@ -231,7 +350,8 @@ bool Cli::Run(const std::string& line, std::string* error) {
     } else if (cmd == "seed") {
         long n;
         if (!argc(1, 1)) return usage("seed N");
-        if (!Count(w[1], &n, 999999999999999999L)) return fail("bad seed '" + w[1] + "'");
+        if (!Count(w[1], &n, 999999999999999999L))
+            return fail("bad seed '" + Shown(w[1]) + "': a seed is a whole number of up to 18 digits");
         world_.Seed(static_cast<uint64_t>(n));
     } else if (cmd == "trace") {
         if (!argc(1, 2) || (w[1] != "on" && w[1] != "off")) return usage("trace on|off [NAME]");
@@ -243,6 +363,8 @@ bool Cli::Run(const std::string& line, std::string* error) {
         }
     } else if (cmd == "save") {
         if (!argc(1, 1)) return usage("save FILE");
+        if (BadFileName(w[1]))
+            return fail("bad file name '" + Shown(w[1]) + "': a file name holds none of \" < > | ? *");
         ok = world_.SaveScenario(w[1], &why);
     } else if (cmd == "print") {
         if (w.size() < 2) return usage("print vessels|focus|debug|hud NAME|state NAME|trace NAME");
@@ -274,10 +396,12 @@ bool Cli::Run(const std::string& line, std::string* error) {
             return usage("print vessels|focus|debug|hud NAME|state NAME|trace NAME");
         }
     } else {
-        return fail("unknown command '" + cmd + "'");
+        return fail("unknown command '" + Shown(cmd) + "' (headless-host --help lists the commands)");
     }
     world_.FlushDeletions();
     out_.flush();
+    for (const std::string& note : world_.TakeWarnings())
+        if (warnings_ != nullptr) *warnings_ << "warning: " << note << "\n";
     if (!ok) return fail(why);
     return true;
 }
@@ -299,18 +423,44 @@ std::string DefaultRoot(const char* argv0) {
 }
 
 struct Source {
-    bool inline_;         // an -e argument
+    enum Kind { Inline, Script, Input } kind;
     std::string text;     // the command, or the script's path
     int index;            // N of the N-th -e
     std::string display;  // the script as the user named it
 };
 
+const char* const kUsage = "usage: headless-host [--root DIR] [-e COMMAND]... [SCRIPT|-]...\n";
+
+void Help(std::ostream& out) {
+    out << kUsage
+        << "\nRuns vessel modules without the simulator. Commands come from -e arguments, script\n"
+           "files (one command a line) and, for -, standard input, in the order given. Scripts are\n"
+           "looked for where you stand, then in the root; scenarios and saves are in the root\n"
+           "(default: the root staged or installed with the program). Blank lines and # comments\n"
+           "are skipped. The first failing command stops the run with exit status 1.\n\n"
+           "Commands:\n";
+    size_t width = 0;
+    for (const CommandHelp& c : Commands()) width = std::max(width, std::strlen(c.syntax));
+    for (const CommandHelp& c : Commands())
+        out << "  " << c.syntax << std::string(width + 2 - std::strlen(c.syntax), ' ') << c.effect << "\n";
+}
+
 }  // namespace
 
 int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    return CliMain(argc, argv, std::cin, out, err, StderrIsTerminal() && &err == &std::cerr);
+}
+
+int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
+            bool errIsTerminal) {
+    if (argc <= 1) {
+        err << kUsage << "headless-host --help lists the commands\n";
+        return 2;
+    }
     std::string root;
     std::vector<Source> sources;
     int inlineCount = 0;
+    bool input = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--root" || a == "-e") {
@@ -321,15 +471,22 @@ int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             if (a == "--root")
                 root = argv[++i];
             else
-                sources.push_back(Source{true, argv[++i], ++inlineCount, {}});
+                sources.push_back(Source{Source::Inline, argv[++i], ++inlineCount, {}});
         } else if (a == "-h" || a == "--help") {
-            out << "usage: headless-host [--root DIR] [-e COMMAND]... [SCRIPT]...\n";
+            Help(out);
             return 0;
+        } else if (a == "-") {
+            if (input) {
+                err << "error: - (standard input) is given twice\n";
+                return 1;
+            }
+            input = true;
+            sources.push_back(Source{Source::Input, {}, 0, "-"});
         } else if (a.size() > 1 && a[0] == '-') {
-            err << "error: unknown option " << a << "\n";
+            err << "error: unknown option " << Shown(a) << " (options: --root DIR, -e COMMAND, -, --help)\n";
             return 1;
         } else {
-            sources.push_back(Source{false, a, 0, a});
+            sources.push_back(Source{Source::Script, a, 0, Shown(a, 200)});
         }
     }
     if (root.empty()) root = DefaultRoot(argv[0]);
@@ -338,11 +495,23 @@ int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::error_code ec;
     fs::path rootPath = fs::absolute(root, ec);
     for (Source& s : sources) {
-        if (s.inline_) continue;
+        if (s.kind != Source::Script) continue;
         fs::path p(s.text);
-        if (!ec && !p.is_absolute() && !fs::exists(p, ec) && fs::exists(rootPath / p, ec))
-            s.text = (rootPath / p).string();
-        s.text = fs::absolute(s.text, ec).string();
+        fs::path here = fs::absolute(p, ec);
+        fs::path there = (rootPath / p).lexically_normal();
+        if (fs::exists(here, ec) || p.is_absolute()) {
+            s.text = here.string();
+        } else if (fs::exists(there, ec)) {
+            s.text = there.string();
+        } else {
+            err << "error: " << s.display << ": cannot read the script (looked in " << here.string()
+                << " and " << there.string() << ")\n";
+            return 1;
+        }
+        if (fs::is_directory(s.text, ec)) {
+            err << "error: " << s.display << ": cannot read the script: " << s.text << " is a folder\n";
+            return 1;
+        }
     }
 
     std::string why;
@@ -351,30 +520,34 @@ int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "error: " << why << "\n";
         return 1;
     }
-    for (const Source& s : sources) {
-        if (s.inline_) {
-            if (!session->Run(s.text, &why)) {
-                out.flush();
-                err << "error: -e:" << s.index << ": " << why << "\n";
-                return 1;
-            }
-            continue;
-        }
-        std::ifstream in(s.text);
-        if (!in) {
-            err << "error: " << s.display << ": cannot read the script\n";
-            return 1;
-        }
+    session->SetReports(&err, errIsTerminal ? &err : nullptr);
+    auto failed = [&](const std::string& where) {
+        out.flush();
+        err << "error: " << where << ": " << Shown(why, 500) << "\n";
+        return 1;
+    };
+    auto lines = [&](std::istream& from, const std::string& display) {
         std::string line;
         int lineNo = 0;
-        while (std::getline(in, line)) {
+        while (std::getline(from, line)) {
             ++lineNo;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!session->Run(line, &why)) {
-                out.flush();
-                err << "error: " << s.display << ":" << lineNo << ": " << why << "\n";
+            if (!session->Run(line, &why)) return failed(display + ":" + std::to_string(lineNo));
+        }
+        return 0;
+    };
+    for (const Source& s : sources) {
+        if (s.kind == Source::Inline) {
+            if (!session->Run(s.text, &why)) return failed("-e:" + std::to_string(s.index));
+        } else if (s.kind == Source::Input) {
+            if (lines(in, "-") != 0) return 1;
+        } else {
+            std::ifstream file(s.text);
+            if (!file) {
+                err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
                 return 1;
             }
+            if (lines(file, s.display) != 0) return 1;
         }
     }
     out.flush();

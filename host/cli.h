@@ -3,27 +3,56 @@
 #ifndef HOST_CLI_H
 #define HOST_CLI_H
 
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "run_guard.h"
 #include "world.h"
 
 namespace host {
 
+// A command as --help shows it.
+struct CommandHelp {
+    const char* syntax;
+    const char* effect;
+};
+const std::vector<CommandHelp>& Commands();
+
+// The line without a trailing comment: a # that begins the line, or a #
+// standing alone as a word and what follows it ("run 5 # to the end").
+// A word that begins with # ("#30", a scan code) is not a comment.
+std::string StripComment(const std::string& line);
+
 class Cli {
 public:
     Cli(World& world, std::ostream& out) : world_(world), out_(out) {}
-    // Runs one command line; blank lines and # comments do nothing. False
+    // Runs one command line; blank lines and comments do nothing. False
     // with *error set when the command fails.
     bool Run(const std::string& line, std::string* error);
+
+    // Where warnings go ("warning: " and the note, one a line); none when null.
+    void SetWarnings(std::ostream* warnings) { warnings_ = warnings; }
+    // A terminal for the progress bar of runs that take longer than
+    // showAfter seconds; none when null.
+    void SetProgress(std::ostream* terminal, double showAfter = 1.0) {
+        progress_ = Progress(terminal, showAfter);
+    }
 
 private:
     World& world_;
     std::ostream& out_;
+    std::ostream* warnings_ = &std::cerr;
+    Progress progress_{nullptr};
+    GuardedRun guard_;
 };
 
-// The whole program: arguments as main receives them. Returns the exit status.
+// The whole program: arguments as main receives them; "-" reads commands
+// from `in`. Returns the exit status. Progress bars go to err when
+// errIsTerminal.
+int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
+            bool errIsTerminal);
 int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 }  // namespace host

@@ -47,6 +47,11 @@ Session::~Session() {
 
 bool Session::Run(const std::string& line, std::string* error) { return impl_->cli.Run(line, error); }
 
+void Session::SetReports(std::ostream* warnings, std::ostream* progressTerminal) {
+    impl_->cli.SetWarnings(warnings);
+    impl_->cli.SetProgress(progressTerminal);
+}
+
 const std::string& Session::Root() const { return impl_->root; }
 
 }  // namespace host

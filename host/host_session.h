@@ -26,6 +26,11 @@ public:
     // nothing. False, with *error set, when the command fails.
     bool Run(const std::string& line, std::string* error);
 
+    // Where warnings go (standard error unless said otherwise; null: nowhere),
+    // and the terminal that shows a progress bar during long runs (null:
+    // none, the default).
+    void SetReports(std::ostream* warnings, std::ostream* progressTerminal);
+
     // The root as an absolute path.
     const std::string& Root() const;
 

@@ -228,6 +228,7 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
     World* w = W();
     host::ScenarioStream* s = w ? w->Stream(scn) : nullptr;
     bool more = s != nullptr && s->next < s->lines.size();
+    if (s != nullptr) w->NoteDebugChange(*s);
     if (more) {
         const std::string& text = s->lines[s->next++];
         s->current.assign(text.begin(), text.end());

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 
 #include "hostfile.h"
 #include "mathutil.h"
+#include "run_guard.h"
 #include "standard_lines.h"
 #include "text.h"
 #include "tracefmt.h"
@@ -148,8 +150,11 @@ void ParseStandardLine(const char* line, ParsedStatus& st) {
             problem = "STATUS must be Free or Landed";
         }
     } else if (Same(key, "POS") || Same(key, "VEL") || Same(key, "AVEL")) {
+        double bound = Same(key, "POS") ? kMaxDistance : Same(key, "VEL") ? kMaxSpeed : kMaxTurnRate;
         if (!Numbers(w, 1, d, 3)) {
             problem = key + " needs three numbers";
+        } else if (!WithinBounds(_V(d[0], d[1], d[2]), bound)) {
+            problem = key + " values lie from -" + fmt::Num(bound) + " to " + fmt::Num(bound);
         } else if (Same(key, "POS")) {
             st.hasPos = true;
             st.pos = _V(d[0], d[1], d[2]);
@@ -264,6 +269,26 @@ void World::CloseScenarioBuffer(FILEHANDLE scn) {
     CloseStream(e);
 }
 
+std::string World::OnDisk(const std::string& path) const {
+    return (std::filesystem::path(root_) / hostfile::Resolve(path.c_str())).lexically_normal().string();
+}
+
+std::vector<std::string> World::TakeWarnings() {
+    std::vector<std::string> out;
+    out.swap(warnings_);
+    return out;
+}
+
+void World::NoteDebugChange(ScenarioStream& s) {
+    if (s.vessel.empty()) return;
+    std::string now(debug_, strnlen(debug_, sizeof debug_));
+    if (now == s.debugSeen) return;
+    s.debugSeen = now;
+    if (now.empty()) return;
+    int line = s.next > 0 && s.next <= s.lineNumbers.size() ? s.lineNumbers[s.next - 1] : 0;
+    warnings_.push_back(s.file + ":" + std::to_string(line) + ": " + s.vessel + ": " + now);
+}
+
 // ---------------------------------------------------------------------------
 // Scenario files
 // ---------------------------------------------------------------------------
@@ -283,6 +308,7 @@ struct ScenarioFile {
     double time = 0;
     VECTOR3 gravity{0, 0, 0};
     std::string focus;
+    bool hasShips = false;
     std::vector<ShipBlock> ships;
 };
 
@@ -356,6 +382,7 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
             continue;
         }
         if (Same(t, "BEGIN_SHIPS")) {
+            out->hasShips = true;
             size_t begin = i;
             ShipBlock* open = nullptr;
             bool closed = false;
@@ -420,10 +447,19 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         return false;
     };
     std::string text;
-    if (!ReadWhole(path, &text)) return fail("cannot read scenario " + path);
+    std::string onDisk = OnDisk(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(onDisk, ec))
+        return fail("cannot read scenario " + path + ": " + onDisk + " is a folder");
+    if (!ReadWhole(path, &text)) return fail("cannot read scenario " + path + " (looked in " + onDisk + ")");
+    size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        return fail(path + " is not a scenario: it is not text (a zero byte at offset " +
+                    std::to_string(zero) + ")");
     ScenarioFile scn;
     std::string why;
     if (!ParseScenario(path, text, &scn, &why)) return fail(why);
+    if (!scn.hasShips) return fail(path + " is not a scenario: it has no BEGIN_SHIPS ... END_SHIPS block");
     std::unordered_set<std::string> names;
     for (const ShipBlock& b : scn.ships)
         if (!names.insert(Lower(b.name)).second)
@@ -453,6 +489,8 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         stream->file = path;
         stream->lines = b.lines;
         stream->lineNumbers = b.lineNumbers;
+        stream->vessel = b.name;
+        stream->debugSeen.assign(debug_, strnlen(debug_, sizeof debug_));
         ScenarioStream* s = stream.get();
         HandleEntry* e = OpenStream(std::move(stream));
         ParsedStatus ps;
@@ -460,6 +498,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         liveStatus_.push_back(&ps);
         Invoke(v, "clbkLoadStateEx",
                [&](VESSEL2* o) { o->clbkLoadStateEx(reinterpret_cast<FILEHANDLE>(e), &ps); });
+        NoteDebugChange(*s);
         liveStatus_.erase(std::remove(liveStatus_.begin(), liveStatus_.end(), &ps), liveStatus_.end());
         CloseStream(e);
         ps.stream = nullptr;
@@ -563,8 +602,15 @@ bool World::SaveScenario(const std::string& path, std::string* error) {
     // never leaves half a file.
     std::string target = hostfile::Resolve(path.c_str());
     std::string temp = target + ".tmp";
+    std::string onDisk = OnDisk(path);
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(onDisk).parent_path();
+    if (std::filesystem::is_directory(onDisk, ec))
+        return fail("cannot write " + path + ": " + onDisk + " is a folder");
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+        return fail("cannot write " + path + ": the folder " + folder.string() + " does not exist");
     hostfile::File* f = hostfile::Open(temp.c_str(), "wb");
-    if (f == nullptr) return fail("cannot write " + path);
+    if (f == nullptr) return fail("cannot write " + path + " (in " + onDisk + ")");
     size_t written = hostfile::Write(f, text.data(), text.size());
     int closed = hostfile::Close(f);
     if (written != text.size() || closed != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {

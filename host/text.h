@@ -52,12 +52,34 @@ inline std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
-// A whole word that is a finite number.
+// A whole word that is a finite decimal number ("12", "-0.5", "1e-3"); the
+// hexadecimal and named forms strtod also knows are not numbers to a user.
 inline bool Number(const std::string& word, double* out) {
     if (word.empty()) return false;
+    for (char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.' && c != 'e' &&
+            c != 'E')
+            return false;
     char* end = nullptr;
     *out = std::strtod(word.c_str(), &end);
     return end == word.c_str() + word.size() && std::isfinite(*out);
+}
+
+// Outside text as an error message shows it: at most `max` bytes, never a
+// line break or other control character, a long text cut with "...".
+inline std::string Shown(const std::string& s, size_t max = 60) {
+    std::string out;
+    for (size_t i = 0; i < s.size() && out.size() < max; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        out += c < 0x20 || c == 0x7f ? '?' : s[i];
+    }
+    if (out.size() < s.size()) {
+        // Not in the middle of a UTF-8 character.
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+        if (!out.empty() && (static_cast<unsigned char>(out.back()) & 0x80) != 0) out.pop_back();
+        out += "...";
+    }
+    return out;
 }
 
 }  // namespace text

@@ -53,6 +53,11 @@ struct ScenarioStream {
     size_t next = 0;
     std::vector<char> current;  // the line last handed out, writable
     std::vector<std::string> written;
+    // While a vessel's state is read from a file: whose it is, and the debug
+    // line as last seen, so that what the vessel puts there while it reads
+    // is told to the user with the line that caused it.
+    std::string vessel;
+    std::string debugSeen;
 };
 
 // The vessel status behind the pointer that the host hands to
@@ -174,6 +179,8 @@ public:
     // ---- scenarios
     bool LoadScenario(const std::string& path, std::string* error);
     bool SaveScenario(const std::string& path, std::string* error);
+    // Where a host path lies on disk, as an absolute path, for messages.
+    std::string OnDisk(const std::string& path) const;
     // The vessel's scenario block as a save writes it. Untraced, the calls
     // its save makes stay out of its trace, so that looking changes nothing.
     std::string StateBlock(Vessel* v, bool traced = true);
@@ -185,6 +192,12 @@ public:
     void CloseScenarioBuffer(FILEHANDLE scn);
     ScenarioStream* Stream(FILEHANDLE scn) const;
     ParsedStatus* Status(void* status) const;
+
+    // Notes for the user, such as what a vessel said on the debug line while
+    // it read its scenario lines ("FILE:LINE: NAME: text"), oldest first.
+    std::vector<std::string> TakeWarnings();
+    // Notes a change of the debug line while a vessel reads its state.
+    void NoteDebugChange(ScenarioStream& s);
 
     // ---- trace
     // The host calls recorded for a vessel since its creation or the last
@@ -326,6 +339,7 @@ private:
     std::unordered_map<std::string, Vessel*> byName_;  // by lower-case name
     std::unordered_map<const Vessel*, std::unique_ptr<Vessel>> ownedBy_;
     std::string scenarioDesc_;
+    std::vector<std::string> warnings_;
     std::unordered_map<uint64_t, Vessel*> byId_;
     std::unordered_map<const HandleEntry*, std::unique_ptr<ScenarioStream>> streams_;
     std::vector<ParsedStatus*> liveStatus_;

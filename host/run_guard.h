@@ -1,0 +1,75 @@
+// Running the world for a person at a terminal: bounds on what may be given
+// to a vessel, steps that stop where a vessel's motion would no longer be a
+// number, and a progress bar for the long runs.
+#ifndef HOST_RUN_GUARD_H
+#define HOST_RUN_GUARD_H
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "world.h"
+
+namespace host {
+
+// Far beyond anything a vessel meets, and far enough inside a double's range
+// that squaring and integrating such values stays finite.
+constexpr double kMaxDistance = 1e15;  // m from the origin, about 7,000 AU
+constexpr double kMaxSpeed = 3e8;      // m/s, the speed of light
+constexpr double kMaxTurnRate = 1e4;   // rad/s about each axis
+
+// Each component finite and at most `bound` in size.
+bool WithinBounds(const VECTOR3& v, double bound);
+
+// Whether the process's standard error is a terminal.
+bool StderrIsTerminal();
+
+// One line that tells how far a run has come: a bar of `width` cells, the
+// simulation time done of the total, the speed in steps per second and the
+// wall-clock seconds still to go.
+std::string FormatProgress(double done, double total, double stepsPerSecond, double secondsLeft, int width);
+
+// The bar on a terminal: shown only once a run has taken a while, redrawn
+// a few times a second in place, and wiped when the run ends. Silent
+// without a terminal.
+class Progress {
+public:
+    explicit Progress(std::ostream* terminal, double showAfterSeconds = 1.0)
+        : terminal_(terminal), showAfter_(showAfterSeconds) {}
+    void Begin(double simStart, double simEnd);
+    void Update(double simNow, long stepsDone);
+    void End();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::ostream* terminal_;
+    double showAfter_;
+    double start_ = 0, end_ = 0;
+    Clock::time_point began_, drawn_;
+    bool shown_ = false;
+    size_t width_ = 0;
+};
+
+// Runs n steps. Before each step the motion of every vessel is kept; a step
+// after which a vessel's position, velocity, rotation, angular velocity or
+// masses are no longer finite numbers puts that vessel back as it was and
+// ends the run: false, with *error naming the vessel and the time.
+class GuardedRun {
+public:
+    bool Step(World& world, long n, Progress* progress, std::string* error);
+
+private:
+    struct Kept {
+        uint64_t id;
+        VECTOR3 pos, vel, angVel;
+        MATRIX3 rot;
+        double emptyMass;
+        std::vector<double> propellant;
+    };
+    std::vector<Kept> kept_;
+};
+
+}  // namespace host
+
+#endif
