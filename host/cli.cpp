@@ -168,6 +168,8 @@ const std::vector<CommandHelp>& Commands() {
         {"undock NAME PORT", "free a docking port"},
         {"focus NAME", "give a vessel the input focus"},
         {"seed N", "seed the host's random numbers"},
+        {"trace on|off [NAME]",
+         "record host calls of every vessel (and later ones), or of one; on by default"},
         {"save FILE", "write the scenario (into the root, or an absolute path)"},
         {"echo TEXT", "print the text"},
         {"print vessels", "one line per vessel: INDEX NAME CLASS"},
@@ -381,7 +383,7 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
         } else if (what == "trace" && w.size() == 3) {
             // A vessel that deleted itself still shows what it did last.
             std::vector<std::string> lines;
-            if (!world_.TakeTrace(w[2], &lines)) return fail("no vessel named " + w[2]);
+            if (!world_.TakeTrace(w[2], &lines)) return fail("no vessel named " + Shown(w[2]));
             for (const std::string& t : lines) out_ << t << "\n";
         } else if ((what == "hud" || what == "state") && w.size() == 3) {
             if (!vessel(w[2], &v)) return false;
