@@ -12,6 +12,7 @@
 
 #include "host_session.h"
 #include "mathutil.h"
+#include "picture.h"
 #include "run_guard.h"
 #include "text.h"
 #include "tracefmt.h"
@@ -102,6 +103,9 @@ bool ParseKey(const std::string& spec, DWORD* key, std::vector<DWORD>* held, std
     return true;
 }
 
+const char* const kPrintForms =
+    "print vessels|names|focus|debug|where NAME [in OTHER]|hud NAME [brief]|state NAME|trace NAME";
+
 const char* const kGroupNames[THGROUP_TYPE_COUNT] = {
     "main",      "retro", "hover", "pitchup", "pitchdown", "yawleft", "yawright", "bankleft",
     "bankright", "right", "left",  "up",      "down",      "forward", "back"};
@@ -172,10 +176,17 @@ const std::vector<CommandHelp>& Commands() {
          "record host calls of every vessel (and later ones), or of one; on by default"},
         {"save FILE", "write the scenario (into the root, or an absolute path)"},
         {"echo TEXT", "print the text"},
+        {"draw world FILE.svg [NAME...]",
+         "a picture of the vessels (all by default) from above and from the side"},
+        {"draw hud NAME FILE.svg", "a picture of the vessel's HUD texts where they are painted"},
         {"print vessels", "one line per vessel: INDEX NAME CLASS"},
+        {"print names", "the vessels' names on one line, after 'vessels:'"},
+        {"print where NAME [in OTHER]",
+         "the vessel's position, global or in OTHER's frame, to the centimetre"},
         {"print focus", "the focus vessel's name"},
         {"print debug", "the debug line, after 'debug:'"},
         {"print hud NAME", "paint the vessel's HUD: one line per text, X Y TEXT"},
+        {"print hud NAME brief", "the HUD's texts that are not empty, each after 'NAME HUD:'"},
         {"print state NAME", "the vessel's scenario block as save writes it"},
         {"print trace NAME", "the host calls the vessel made since the last look"},
     };
@@ -368,10 +379,47 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
         if (BadFileName(w[1]))
             return fail("bad file name '" + Shown(w[1]) + "': a file name holds none of \" < > | ? *");
         ok = world_.SaveScenario(w[1], &why);
+    } else if (cmd == "draw") {
+        const char* form = "draw world FILE.svg [NAME...] | draw hud NAME FILE.svg";
+        if (w.size() < 3 || (w[1] != "world" && w[1] != "hud") || (w[1] == "hud" && w.size() != 4))
+            return usage(form);
+        const std::string& file = w[1] == "world" ? w[2] : w[3];
+        if (BadFileName(file) || file.size() < 5 || text::Lower(file.substr(file.size() - 4)) != ".svg")
+            return fail("bad picture name '" + Shown(file) +
+                        "': a picture is a FILE.svg, holding none of \" < > | ? *");
+        std::string picture;
+        if (w[1] == "world") {
+            std::vector<Vessel*> chosen;
+            for (size_t i = 3; i < w.size(); ++i) {
+                if (!vessel(w[i], &v)) return false;
+                chosen.push_back(v);
+            }
+            picture = WorldPicture(world_, chosen);
+        } else {
+            if (!vessel(w[2], &v)) return false;
+            picture = HudPicture(v->name, world_.PaintHud(v));
+        }
+        ok = world_.WriteWhole(file, picture, &why);
     } else if (cmd == "print") {
-        if (w.size() < 2) return usage("print vessels|focus|debug|hud NAME|state NAME|trace NAME");
+        if (w.size() < 2) return usage(kPrintForms);
         const std::string& what = w[1];
-        if (what == "vessels" && w.size() == 2) {
+        if (what == "names" && w.size() == 2) {
+            out_ << "vessels:";
+            for (Vessel* each : world_.Vessels()) out_ << " " << each->name;
+            out_ << "\n";
+        } else if (what == "where" && (w.size() == 3 || (w.size() == 5 && w[3] == "in"))) {
+            if (!vessel(w[2], &v)) return false;
+            Vessel* frame = nullptr;
+            if (w.size() == 5 && !vessel(w[4], &frame)) return false;
+            VECTOR3 p = frame ? mul(Transpose(frame->rot), v->pos - frame->pos) : v->pos;
+            auto cm = [](double x) { return fmt::Num(std::round(x * 100) / 100 + 0.0); };
+            out_ << v->name << " at " << cm(p.x) << " " << cm(p.y) << " " << cm(p.z) << " m"
+                 << (frame ? " in " + frame->name + "'s frame" : std::string()) << "\n";
+        } else if (what == "hud" && w.size() == 4 && w[3] == "brief") {
+            if (!vessel(w[2], &v)) return false;
+            for (const HudText& t : world_.PaintHud(v))
+                if (!text::Trim(t.text).empty()) out_ << v->name << " HUD: " << text::Trim(t.text) << "\n";
+        } else if (what == "vessels" && w.size() == 2) {
             int i = 0;
             for (Vessel* each : world_.Vessels())
                 out_ << i++ << " " << each->name << " " << each->className << "\n";
@@ -395,7 +443,7 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
                 out_ << world_.StateBlock(v, false);
             }
         } else {
-            return usage("print vessels|focus|debug|hud NAME|state NAME|trace NAME");
+            return usage(kPrintForms);
         }
     } else {
         return fail("unknown command '" + Shown(cmd) + "' (headless-host --help lists the commands)");

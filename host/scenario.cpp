@@ -581,10 +581,6 @@ std::string World::StateBlock(Vessel* v, bool traced) {
 }
 
 bool World::SaveScenario(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& msg) {
-        if (error) *error = msg;
-        return false;
-    };
     std::string text = "BEGIN_DESC\n" + scenarioDesc_ + "END_DESC\n\n";
     text += "BEGIN_ENVIRONMENT\n  Time " + fmt::Num(simTime_) + "\n";
     if (gravity_.x != 0 || gravity_.y != 0 || gravity_.z != 0)
@@ -597,8 +593,15 @@ bool World::SaveScenario(const std::string& path, std::string* error) {
     for (Vessel* v : all) text += StateBlock(v);
     text += "END_SHIPS\n";
     FlushDeletions();
+    return WriteWhole(path, text, error);
+}
 
-    // Write beside the target and rename over it, so that a failed save
+bool World::WriteWhole(const std::string& path, const std::string& text, std::string* error) {
+    auto fail = [&](const std::string& msg) {
+        if (error) *error = msg;
+        return false;
+    };
+    // Write beside the target and rename over it, so that a failed write
     // never leaves half a file.
     std::string target = hostfile::Resolve(path.c_str());
     std::string temp = target + ".tmp";

@@ -179,6 +179,10 @@ public:
     // ---- scenarios
     bool LoadScenario(const std::string& path, std::string* error);
     bool SaveScenario(const std::string& path, std::string* error);
+    // Writes a whole file by a host path, through a temporary file renamed
+    // over it: a failed write leaves what was there. False, with *error
+    // saying why, when it cannot.
+    bool WriteWhole(const std::string& path, const std::string& text, std::string* error);
     // Where a host path lies on disk, as an absolute path, for messages.
     std::string OnDisk(const std::string& path) const;
     // The vessel's scenario block as a save writes it. Untraced, the calls

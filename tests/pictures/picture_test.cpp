@@ -1,0 +1,265 @@
+// The pictures the host draws: each element where the vessels put it, read
+// back with an XML parser; the files render with rsvg-convert, and one
+// rendered picture is looked at pixel by pixel.
+#include "picture.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "host_run.h"
+#include "host_test.h"
+
+namespace {
+
+using testsupport::HostTest;
+
+double Attr(const pugi::xml_node& n, const char* name) { return n.attribute(name).as_double(NAN); }
+
+struct Page {
+    double x, y;
+};
+
+class PictureTest : public HostTest {
+protected:
+    // Parses the picture; fails the test when it is not well-formed XML.
+    void Read(const std::string& svg) {
+        text = svg;
+        pugi::xml_parse_result parsed = doc.load_string(svg.c_str());
+        ASSERT_TRUE(parsed) << parsed.description() << " at " << parsed.offset;
+        ASSERT_STREQ(doc.document_element().name(), "svg");
+    }
+    pugi::xml_node View(const char* name) {
+        return doc.select_node((std::string("//g[@class='view'][@data-view='") + name + "']").c_str()).node();
+    }
+    pugi::xpath_node_set All(const char* view, const char* element, const char* cls,
+                             const std::string& vessel) {
+        std::string q =
+            std::string(".//") + element + "[@class='" + cls + "'][@data-vessel='" + vessel + "']";
+        return View(view).select_nodes(q.c_str());
+    }
+    pugi::xml_node One(const char* view, const char* element, const char* cls, const std::string& vessel) {
+        pugi::xpath_node_set s = All(view, element, cls, vessel);
+        EXPECT_EQ(s.size(), 1u) << element << "." << cls << " of " << vessel << " in " << view;
+        return s.empty() ? pugi::xml_node() : s.first().node();
+    }
+    double Scale(const char* view) { return Attr(View(view), "data-scale"); }
+    // Where a global position lies in a view, from where the hull of `at`
+    // (standing at `where`) is drawn.
+    Page Place(const char* view, const host::Vessel* at, const VECTOR3& p) {
+        pugi::xml_node hull = One(view, "circle", "hull", at->name);
+        double s = Scale(view);
+        bool top = std::string(view) == "top";
+        double du = top ? p.x - at->pos.x : p.z - at->pos.z;
+        double dv = top ? p.z - at->pos.z : p.y - at->pos.y;
+        return {Attr(hull, "cx") + du * s, Attr(hull, "cy") - dv * s};
+    }
+
+    std::string text;
+    pugi::xml_document doc;
+};
+
+constexpr double kPx = 0.011;  // the file's coordinates have two decimals
+
+TEST_F(PictureTest, HullsLieAtTheVesselsPlacesWithTheirSizes) {
+    host::Vessel* l = Create("L", "Vandor");
+    host::Vessel* d = Create("Devil", "Whirlcone", _V(40, 0, 25));
+    Read(host::WorldPicture(*world, {}));
+    for (const char* view : {"top", "side"}) {
+        double s = Scale(view);
+        ASSERT_GT(s, 0) << view;
+        for (host::Vessel* v : {l, d}) {
+            pugi::xml_node hull = One(view, "circle", "hull", v->name);
+            EXPECT_NEAR(Attr(hull, "r"), v->size * s, kPx) << view << " " << v->name;
+            EXPECT_EQ(One(view, "text", "name", v->name).text().as_string(), v->name);
+        }
+        Page devil = Place(view, l, d->pos);
+        pugi::xml_node hull = One(view, "circle", "hull", "Devil");
+        EXPECT_NEAR(Attr(hull, "cx"), devil.x, kPx) << view;
+        EXPECT_NEAR(Attr(hull, "cy"), devil.y, kPx) << view;
+    }
+    // The devil lies 25 m ahead and 40 m to the right: both show from above,
+    // only the 25 m from the side.
+    EXPECT_NEAR(Attr(One("side", "circle", "hull", "Devil"), "cy"),
+                Attr(One("side", "circle", "hull", "L"), "cy"), kPx);
+}
+
+TEST_F(PictureTest, OnlyTheNamedVesselsAreDrawn) {
+    Create("A", "Vandor");
+    Create("B", "Vandor", _V(0, 0, 100));
+    Read(host::WorldPicture(*world, {world->Find("B")}));
+    EXPECT_EQ(All("top", "circle", "hull", "A").size(), 0u);
+    EXPECT_EQ(All("top", "circle", "hull", "B").size(), 1u);
+}
+
+TEST_F(PictureTest, ThrustersPointTheWayTheirExhaustLeavesAndRedden) {
+    host::Vessel* l = Create("L", "Vandor");
+    world->SetThrusterGroupLevel(l, THGROUP_MAIN, 1);
+    Read(host::WorldPicture(*world, {}));
+    pugi::xpath_node_set lines = All("side", "line", "thruster", "L");
+    ASSERT_EQ(lines.size(), l->thrusters.size());
+    double strongest = 0;
+    for (const host::ThrusterRec& t : l->thrusters) strongest = std::max(strongest, t.maxThrust);
+    double s = Scale("side");
+    int red = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const host::ThrusterRec& t = l->thrusters[i];
+        pugi::xml_node line = lines[i].node();
+        Page from = Place("side", l, t.pos);
+        EXPECT_NEAR(Attr(line, "x1"), from.x, kPx) << i;
+        EXPECT_NEAR(Attr(line, "y1"), from.y, kPx) << i;
+        // Against the thrust, as long as its share of the strongest.
+        double along = l->size * 0.8 * std::sqrt(t.maxThrust / strongest) / length(t.dir);
+        Page to = Place("side", l, t.pos - t.dir * along);
+        EXPECT_NEAR(Attr(line, "x2"), to.x, kPx) << i;
+        EXPECT_NEAR(Attr(line, "y2"), to.y, kPx) << i;
+        std::string colour = line.attribute("stroke").as_string();
+        EXPECT_EQ(colour, t.level > 0 ? "#ff3000" : "#999999") << i;
+        red += t.level > 0;
+    }
+    EXPECT_GT(red, 0);
+    (void)s;
+}
+
+TEST_F(PictureTest, AirlockDocksAndWhatHangsOnAPointShow) {
+    host::Vessel* l = Create("L", "Vandor");
+    host::Vessel* m = Create("M", "Vandor", _V(0, 0, 50));
+    host::Vessel* pod = Create("Pod", "CargoPod", _V(0, 0, -30));
+    ASSERT_TRUE(world->Dock(l, 0, m, 0));
+    host::AttachRec* slot = nullptr;
+    for (host::AttachRec& a : l->attachments)
+        if (a.id.rfind("UMmu", 0) != 0) slot = &a;
+    host::AttachRec* hook = nullptr;
+    for (host::AttachRec& a : pod->attachments) hook = &a;
+    ASSERT_TRUE(slot && hook);
+    ASSERT_TRUE(world->Attach(l, slot, pod, hook));
+    Read(host::WorldPicture(*world, {}));
+
+    // The lander's airlock box: x from -1 to 1, y from 3 to 6, z from -4 to 0.
+    pugi::xml_node box = One("top", "polygon", "airlock", "L");
+    std::string points = box.attribute("points").as_string();
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (size_t at = 0; at < points.size();) {
+        double x, y;
+        int used = 0;
+        ASSERT_EQ(std::sscanf(points.c_str() + at, "%lf,%lf%n", &x, &y, &used), 2) << points;
+        lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x), lo[1] = std::min(lo[1], y),
+        hi[1] = std::max(hi[1], y);
+        at += used;
+        while (at < points.size() && points[at] == ' ') ++at;
+    }
+    Page a = Place("top", l, _V(-1, 0, 0)), b = Place("top", l, _V(1, 0, -4));
+    EXPECT_NEAR(lo[0], a.x, kPx);
+    EXPECT_NEAR(hi[0], b.x, kPx);
+    EXPECT_NEAR(lo[1], a.y, kPx);
+    EXPECT_NEAR(hi[1], b.y, kPx);
+
+    // Port 0 is docked to M and shows it; the other ports are open.
+    pugi::xpath_node_set ports = All("side", "rect", "dock", "L");
+    ASSERT_EQ(ports.size(), l->docks.size());
+    Page port = Place("side", l, l->docks[0].pos);
+    EXPECT_NEAR(Attr(ports[0].node(), "x") + 3, port.x, kPx);
+    EXPECT_NEAR(Attr(ports[0].node(), "y") + 3, port.y, kPx);
+    EXPECT_STREQ(ports[0].node().attribute("fill").as_string(), "#000000");
+    EXPECT_STREQ(One("side", "text", "docked", "L").text().as_string(), "dock 0: M");
+
+    // The pod hangs on the slot: a line from the point to the pod.
+    EXPECT_STREQ(One("top", "text", "holds", "L").text().as_string(), "holds Pod");
+    pugi::xml_node hangs = One("top", "line", "hangs", "L");
+    Page podAt = Place("top", l, pod->pos);
+    EXPECT_NEAR(Attr(hangs, "x2"), podAt.x, kPx);
+    EXPECT_NEAR(Attr(hangs, "y2"), podAt.y, kPx);
+    // The crew add-on's points carry numbers, not places: not drawn as points.
+    size_t places = 0;
+    for (const host::AttachRec& p : l->attachments)
+        places += p.id.rfind("UMmu", 0) != 0 && p.id.rfind("U-Mm", 0) != 0;
+    EXPECT_EQ(All("top", "polygon", "attach", "L").size(), places);
+}
+
+TEST_F(PictureTest, TheDustColumnRisesWhileItsThrusterFires) {
+    host::Vessel* d = Create("Devil", "Whirlcone");
+    ASSERT_FALSE(d->streams.empty());
+    world->SetThrusterGroupLevel(d, THGROUP_RETRO, 1);
+    Read(host::WorldPicture(*world, {}));
+    pugi::xml_node column = One("side", "line", "stream", "Devil");
+    // Up the page from where it starts.
+    EXPECT_LT(Attr(column, "y2"), Attr(column, "y1"));
+    EXPECT_GT(column.attribute("stroke-opacity").as_double(), 0.5);
+}
+
+TEST_F(PictureTest, AHudShowsItsTextsWhereTheyWerePainted) {
+    host::Vessel* l = Create("L", "Vandor");
+    std::vector<host::HudText> painted = world->PaintHud(l);
+    ASSERT_FALSE(painted.empty());
+    Read(host::HudPicture("L", painted));
+    pugi::xpath_node_set texts = doc.select_nodes("//text[@class='hud']");
+    ASSERT_EQ(texts.size(), painted.size());
+    for (size_t i = 0; i < painted.size(); ++i) {
+        EXPECT_EQ(Attr(texts[i].node(), "x"), painted[i].x);
+        EXPECT_EQ(Attr(texts[i].node(), "y"), painted[i].y);
+        EXPECT_EQ(texts[i].node().text().as_string(), painted[i].text);
+    }
+    // Text that would break the file is escaped.
+    Read(host::HudPicture("L<&>\"", {{1, 2, "a < b & \"c\" \x01"}}));
+    EXPECT_STREQ(doc.select_node("//text[@class='hud']").node().text().as_string(), "a < b & \"c\" ?");
+}
+
+// RGBA pixels of a PNG file.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+bool ReadPng(const std::string& path, Pixels* out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out->width = static_cast<int>(image.width);
+    out->height = static_cast<int>(image.height);
+    out->rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out->rgba.data(), 0, nullptr) != 0;
+}
+
+// Through the program: draw, render with rsvg-convert, look at the pixels.
+TEST(RenderedPicture, TheLandersHullColourIsWhereItsCentreMustBe) {
+    testsupport::TempRoot root;
+    testsupport::HostRun r = testsupport::RunHost(
+        root.Path(),
+        testsupport::Commands({"create L Vandor", "draw world Pictures/l.svg", "draw hud L Pictures/h.svg"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"l", "h"}) {
+        std::string svg = root.File(std::string("Pictures/") + name + ".svg");
+        testsupport::HostRun render = testsupport::RunProgram(RSVG_CONVERT, {svg, "-o", svg + ".png"});
+        ASSERT_TRUE(render.started);
+        EXPECT_EQ(render.status, 0) << render.err;
+        EXPECT_EQ(render.err, "");
+    }
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(root.File("Pictures/l.svg").c_str()));
+    pugi::xml_node hull =
+        doc.select_node("//g[@data-view='side']//circle[@class='hull'][@data-vessel='L']").node();
+    Pixels png;
+    ASSERT_TRUE(ReadPng(root.File("Pictures/l.svg.png"), &png));
+    ASSERT_EQ(png.width, doc.document_element().attribute("width").as_int());
+    // Beside the centre, away from the thrusters along the lander's axis: the
+    // hull's colour (the first of the palette, #1f77b4, at 0.3 over white).
+    int x = static_cast<int>(Attr(hull, "cx") + 0.6 * Attr(hull, "r"));
+    int y = static_cast<int>(Attr(hull, "cy") - 0.3 * Attr(hull, "r"));
+    const unsigned char* p = png.At(x, y);
+    const int expected[3] = {188, 214, 233};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(p[c], expected[c], 3) << "channel " << c << " at " << x << "," << y;
+    // Outside the hull, the view is white.
+    const unsigned char* outside = png.At(static_cast<int>(Attr(hull, "cx") + 1.5 * Attr(hull, "r")), y);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(outside[c], 255) << "channel " << c;
+}
+
+}  // namespace
