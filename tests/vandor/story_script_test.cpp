@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,23 +29,30 @@ struct Event {
 
 const Event kEvents[] = {
     {"A lander with two crew members",
-     {"0 Vandor1 Vandor", "1 Vandor2 Vandor", "2 Pod1 CargoPod", "5 276 Crew on board Vandor: 2 personel",
-      "5 348 0. Ann Lee", "5 366 1. Bo Tran"},
+     {"vessels: Vandor1 Vandor2 Pod1", "Vandor1 HUD: Crew on board Vandor: 2 personel",
+      "Vandor1 HUD: 0. Ann Lee", "Vandor1 HUD: 1. Bo Tran"},
      {}},
     {"Bo Tran goes out on EVA",
-     {"3 UMmu_Eng-Bo_Tran UMmu", "5 276 Crew on board Vandor: 1 personel", "5 348 0. Ann Lee"},
-     {"5 366 1. Bo Tran"}},
+     {"vessels: Vandor1 Vandor2 Pod1 UMmu_Eng-Bo_Tran",
+      "UMmu_Eng-Bo_Tran at 0 4.92 -2.21 m in Vandor1's frame",
+      "Vandor1 HUD: Crew on board Vandor: 1 personel", "Vandor1 HUD: 0. Ann Lee"},
+     {"Vandor1 HUD: 1. Bo Tran"}},
     {"Bo Tran walks back in",
-     {"Vandor1", "5 276 Crew on board Vandor: 2 personel", "5 366 1. Bo Tran"},
-     {"3 UMmu_Eng-Bo_Tran UMmu"}},
+     {"vessels: Vandor1 Vandor2 Pod1", "Vandor1", "Vandor1 HUD: Crew on board Vandor: 2 personel",
+      "Vandor1 HUD: 1. Bo Tran"},
+     {}},
     {"Vandor1 docks to Vandor2",
-     {"3 UMmuTVandor2 UMmu", "10 10 Vandor1", "5 348 0. Bo Tran", "10 10 Vandor2", "5 348 0. Ann Lee"},
+     {"vessels: Vandor1 Vandor2 Pod1 UMmuTVandor2", "vessels: Vandor1 Vandor2 Pod1",
+      "Vandor1 HUD: 0. Bo Tran", "Vandor2 HUD: 0. Ann Lee"},
      {}},
     {"The pilot grapples the cargo pod",
-     {"debug:", "debug: Attach::free", "debug: Attach::holding Pod1", "  ATTACHED 0:0,Vandor1"},
+     {"debug:", "debug: Attach::free", "debug: Attach::holding Pod1", "Pod1 at 0 0 5.23 m in Vandor1's frame",
+      "  ATTACHED 0:0,Vandor1"},
      {}},
     {"and releases it", {"debug: Attach::free", "debug:"}, {"debug: Attach::holding Pod1"}},
-    {"A maneuvering unit docks", {"3 Unit1 MMU", "Vandor1"}, {}},
+    {"A maneuvering unit docks",
+     {"vessels: Vandor1 Vandor2 Pod1 Unit1", "vessels: Vandor1 Vandor2 Pod1", "Vandor1"},
+     {}},
     {"A dust devil rises nearby", {"Devil1:Whirlcone", "  THLEVEL 0:0.5 1:1"}, {}},
     {"The scenario is saved, crew included",
      {"Vandor1:Vandor", "  UMMUCREW Eng-Bo_Tran-38-50-82", "Vandor2:Vandor",
@@ -97,6 +107,25 @@ INSTANTIATE_TEST_SUITE_P(Events, Story, ::testing::ValuesIn(kEvents),
                          [](const ::testing::TestParamInfo<Event>& info) {
                              return "Event" + std::to_string(info.index);
                          });
+
+// Each section ends with a picture; the one of the whole world at the end is
+// the README's, kept in the tree. HEADLESS_HOST_UPDATE=1 takes the new one.
+TEST_F(Story, DrawsAPictureAfterEachSectionAndTheTreeHoldsTheLast) {
+    ASSERT_EQ(run->status, 0) << run->err;
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_TRUE(root->Exists("Pictures/story_" + std::to_string(i) + ".svg")) << i;
+    std::string drawn = root->Read("Pictures/story_7.svg");
+    const char* update = std::getenv("HEADLESS_HOST_UPDATE");
+    if (update != nullptr && *update != '\0' && std::string(update) != "0") {
+        std::ofstream(STORY_PICTURE, std::ios::binary) << drawn;
+        GTEST_SKIP() << "wrote " << STORY_PICTURE;
+    }
+    std::ifstream kept(STORY_PICTURE, std::ios::binary);
+    std::string inTree((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(drawn == inTree)
+        << STORY_PICTURE << " is not the story's picture any more; run "
+        << "HEADLESS_HOST_UPDATE=1 ctest --test-dir build -R Story to take the new one";
+}
 
 TEST_F(Story, SavesTheScenarioWithTheCrewWhereItWent) {
     ASSERT_TRUE(run->started) << "cannot start " << testsupport::HostProgram();
