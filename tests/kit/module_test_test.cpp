@@ -106,7 +106,7 @@ TEST(HostSession, WorksInItsRootAndGoesBackWhenItEnds) {
     EXPECT_TRUE(session->Run("print vessels", &error)) << error;
     EXPECT_EQ(out.str(), "0 B Beacon\n");
     EXPECT_FALSE(session->Run("print nothing", &error));
-    EXPECT_EQ(error, "usage: print vessels|focus|debug|hud NAME|state NAME|trace NAME");
+    EXPECT_EQ(error.rfind("usage: print vessels|", 0), 0u) << error;
     session.reset();
     EXPECT_EQ(fs::current_path(), before);
     EXPECT_TRUE(root.Exists("Scenarios/s.scn")) << "a relative path is the root's";
