@@ -1,5 +1,6 @@
 // Finding a member who comes aboard: an EVA figure standing in the airlock
 // box, or a transfer vessel that a docked ship made for this one.
+#include <cmath>
 #include <cstring>
 
 #include "airlock_channel.h"
@@ -13,8 +14,17 @@
 
 namespace {
 
-const int OBJECT_NAME_SIZE = 95;         // bytes asked of the host for a vessel's name
 const DWORD CREW_VESSEL_POINTS_MIN = 2;  // points for parents of a crew vessel
+
+// How far from the ship's centre a point of its airlock box can lie, with
+// room for rounding in the ship's rotation: a figure farther away is outside
+// the box however the ship is turned, and its points need not be read.
+double BoxReach(const float box[6]) {
+    double x = std::fmax(std::fabs(box[0]), std::fabs(box[1]));
+    double y = std::fmax(std::fabs(box[2]), std::fabs(box[3]));
+    double z = std::fmax(std::fabs(box[4]), std::fabs(box[5]));
+    return std::sqrt(x * x + y * y + z * z) * 1.001 + 0.001;
+}
 
 }  // namespace
 
@@ -28,21 +38,18 @@ int AirlockChannel::DetectEntry(bool seatFree) {
     if (!seatFree) return 0;
 
     enteredVessel = nullptr;
-    int count = static_cast<int>(oapiGetVesselCount());
-    for (int i = 0; i < count; ++i) {
-        OBJHANDLE h = oapiGetVesselByIndex(i);
-        if (h == nullptr || h == ownHandle) continue;
-        VESSEL* v = oapiGetVesselInterface(h);
-        if (v == nullptr || !crewtext::StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) continue;
-        DWORD points = v->AttachmentCount(true);
-        if (points < CREW_VESSEL_POINTS_MIN) continue;
+    const double reach = BoxReach(box);
+    bool shipPlaced = false;
+    VECTOR3 shipGlobal;
+    for (const CrewVessel& c : crewVesselList.Current()) {
+        if (c.handle == ownHandle) continue;
+        VESSEL* v = c.vessel;
+        if (v->AttachmentCount(true) < CREW_VESSEL_POINTS_MIN) continue;
 
-        char name[OBJECT_NAME_SIZE];
-        oapiGetObjectName(h, name, sizeof(name));
-        if (crewtext::StartsWith(name, UMMU_TRANSFER_PREFIX)) {
+        if (crewtext::StartsWith(c.name, UMMU_TRANSFER_PREFIX)) {
             // One addressed to another ship is that ship's business.
             const char* ownName = ownInterface->GetName();
-            if (ownName == nullptr || std::strcmp(name + std::strlen(UMMU_TRANSFER_PREFIX), ownName) != 0)
+            if (ownName == nullptr || std::strcmp(c.name + std::strlen(UMMU_TRANSFER_PREFIX), ownName) != 0)
                 continue;
             if (IsTakenAboard(v)) continue;
             TransferMember member;
@@ -53,30 +60,36 @@ int AirlockChannel::DetectEntry(bool seatFree) {
             entrantValueA = member.valueA;
             entrantValueB = member.valueB;
             entrantWeight = member.weight;
-            enteredVessel = h;
+            enteredVessel = c.handle;
             return 2;
         }
+
+        if (!shipPlaced) {
+            oapiGetGlobalPos(ownHandle, &shipGlobal);
+            shipPlaced = true;
+        }
+        VECTOR3 figureGlobal;
+        oapiGetGlobalPos(c.handle, &figureGlobal);
+        VECTOR3 apart = figureGlobal - shipGlobal;
+        if (dotp(apart, apart) > reach * reach) continue;
 
         // A figure taken in by another ship this step has its mark last,
         // after the member point, and is passed over here.
         int valueA, valueB, weight;
         if (!ReadMemberValues(v, valueA, valueB, weight)) continue;
+        VECTOR3 shipLocal, figureLocal;
+        ownInterface->Global2Local(shipGlobal, shipLocal);
+        ownInterface->Global2Local(figureGlobal, figureLocal);
+        if (!InsideAirlockBox(box, figureLocal - shipLocal)) continue;
+
         entrantValueA = valueA;
         entrantValueB = valueB;
         entrantWeight = weight;
-        crewtext::CopyCut(entrantName, sizeof(entrantName), name, ENTRANT_NAME_SIZE - 1);
+        crewtext::CopyCut(entrantName, sizeof(entrantName), c.name, ENTRANT_NAME_SIZE - 1);
         for (char* p = entrantName; *p != '\0'; ++p)
             if (*p == '_') *p = ' ';
-
-        VECTOR3 shipGlobal, figureGlobal, shipLocal, figureLocal;
-        oapiGetGlobalPos(ownHandle, &shipGlobal);
-        oapiGetGlobalPos(h, &figureGlobal);
-        ownInterface->Global2Local(shipGlobal, shipLocal);
-        ownInterface->Global2Local(figureGlobal, figureLocal);
-        if (InsideAirlockBox(box, figureLocal - shipLocal)) {
-            enteredVessel = h;
-            return 1;
-        }
+        enteredVessel = c.handle;
+        return 1;
     }
     return 0;
 }

@@ -4,6 +4,7 @@ ChannelTable channelTable;
 CrewTypeTable crewTypes;
 float addonVersion = 0.0f;
 EvaRecord evaRecordBuffer;
+CrewVesselList crewVesselList;
 
 int ChannelTable::Take(const CrewManager* owner) {
     if (!freeRows.empty()) {
@@ -21,6 +22,9 @@ void ChannelTable::Give(int index, const CrewManager* owner) {
     if (Row(index, owner) == nullptr) return;
     owners[static_cast<size_t>(index)] = nullptr;
     freeRows.push_back(index);
+    // With no ship left, the world those vessels belong to may go before the
+    // next ship's first scan: a scenario loaded in the same process.
+    if (Held() == 0) crewVesselList.Forget();
 }
 
 AirlockChannel* ChannelTable::Row(int index, const CrewManager* owner) {
@@ -40,4 +44,5 @@ void ResetCrewStateForTests() {
     crewTypes = CrewTypeTable{};
     addonVersion = 0.0f;
     evaRecordBuffer = EvaRecord{};
+    crewVesselList.Forget();
 }

@@ -1,7 +1,7 @@
 // State the crew component shares across every ship of the module that links
 // it: the airlock channel table, the crew type table, the crew add-on's
-// version once read and the last member record. It lives until the module
-// unloads.
+// version once read, the last member record and the crew vessels of the
+// step. It lives until the module unloads.
 #ifndef CREW_CREWSTATE_H
 #define CREW_CREWSTATE_H
 
@@ -10,6 +10,7 @@
 
 #include "airlock_channel.h"
 #include "crew_manager.h"
+#include "crew_vessel_list.h"
 #include "eva_record.h"
 
 // One airlock channel row for every crew manager that is set up, however many
@@ -41,6 +42,8 @@ extern float addonVersion;       // 0 until read
 // The last member record this module wrote or read: a transfer whose record
 // file is gone may still be identified by it.
 extern EvaRecord evaRecordBuffer;
+// The crew vessels of the current step, for every ship's pickup scan.
+extern CrewVesselList crewVesselList;
 
 // Puts all of the above back to its state at module load. Test suites link
 // this library straight into one long process and call it between tests; the

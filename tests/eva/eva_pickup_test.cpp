@@ -116,6 +116,68 @@ TEST_F(PickupTest, ScansComeMoreThanAQuarterSecondApart) {
     EXPECT_EQ(Find("UMmu_Eve"), nullptr);
 }
 
+// However many ships scan, each looks on its own timer, and the vessels are
+// walked once in a step in which any of them looks.
+TEST_F(PickupTest, EachShipScansOnItsOwnTimer) {
+    world->SetStepLength(0.1);
+    struct Case {
+        Ship* ship;
+        const char* figure;
+        double timer;      // s, as the ship's scan timer stands before the first step
+        int boardingStep;  // the first step whose scan time has come
+    };
+    const Case cases[] = {
+        {lander, "UMmu_Ann", 0.0, 3},
+        {&MakeShip("North", 2, _V(0, 0, 200)), "UMmu_Bob", 0.0, 3},
+        {&MakeShip("East", 2, _V(200, 0, 0)), "UMmu_Cyd", 0.18, 1},
+    };
+    for (const Case& c : cases) {
+        host::Vessel* figure = AskingFigure(c.figure);
+        ASSERT_NE(figure, nullptr);
+        MoveTo(figure, *c.ship, ABOVE_EVA_POS);
+    }
+    for (const Case& c : cases) c.ship->crew->Channel()->scanTimer = c.timer;
+
+    long walksBefore = crewVesselList.Walks();
+    std::vector<int> boarded(3, 0);
+    for (int step = 1; step <= 3; ++step) {
+        world->Step();
+        // Inside each ship's post-step, as a lander runs it: a vessel taken
+        // in goes at the end of the step.
+        for (size_t i = 0; i < 3; ++i) {
+            world->EnterCallback(cases[i].ship->v, "clbkPostStep");
+            if (cases[i].ship->crew->ProcessStep() == 1) boarded[i] = step;
+            world->LeaveCallback();
+        }
+        world->FlushDeletions();
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].figure);
+        EXPECT_EQ(boarded[i], cases[i].boardingStep);
+        ASSERT_EQ(cases[i].ship->crew->GetCrewCount(), 1);
+        EXPECT_STREQ(cases[i].ship->crew->GetCrewNameBySlot(0), cases[i].figure + 5);
+        EXPECT_EQ(Find(cases[i].figure), nullptr);
+    }
+    // Steps 1 and 3; two ships looked in step 3.
+    EXPECT_EQ(crewVesselList.Walks() - walksBefore, 2);
+}
+
+// Two ships whose boxes overlap look in the same step: the first in the
+// host's order takes the figure in, the other passes it over.
+TEST_F(PickupTest, AFigureInTwoBoxesComesAboardOneShipOnly) {
+    Ship& twin = MakeShip("Twin", 2, _V(0, 0, 0.5));
+    host::Vessel* figure = AskingFigure("UMmu_Eve");
+    ASSERT_NE(figure, nullptr);
+    MoveTo(figure, *lander, ABOVE_EVA_POS);
+    crew().Channel()->scanTimer = 1.0;
+    twin.crew->Channel()->scanTimer = 1.0;
+
+    EXPECT_EQ(Step(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Find("UMmu_Eve"), nullptr);
+    EXPECT_EQ(crew().GetCrewCount(), 1);
+    EXPECT_EQ(twin.crew->GetCrewCount(), 0);
+}
+
 TEST_F(PickupTest, AFigureThatJustSteppedOutIsNotTakenBack) {
     ASSERT_EQ(crew().AddMember("Ann Lee", 41, 65, 74, "Capt"), 1);
     ASSERT_EQ(crew().EvaMember("Ann Lee"), 1);

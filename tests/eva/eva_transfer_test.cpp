@@ -112,6 +112,20 @@ TEST_F(TransferTest, ATransferForAnotherShipIsPassedOver) {
     EXPECT_STREQ(receiver().GetCrewNameBySlot(0), "Ann Lee");
 }
 
+// Made after another ship has looked in this step, the transfer vessel is
+// still found by its receiver in the same step.
+TEST_F(TransferTest, ATransferMadeDuringAStepIsFoundInThatStep) {
+    Ship& rover = MakeShip("Rover", 2, _V(-300, 0, 0));
+    rover.crew->Channel()->scanTimer = 1.0;
+    receiver().Channel()->scanTimer = 1.0;
+    world->Step();
+    EXPECT_EQ(rover.crew->ProcessStep(), 0);
+    ASSERT_EQ(sender().EvaMember("Ann Lee"), 2);
+    EXPECT_EQ(receiver().ProcessStep(), 2);
+    ASSERT_EQ(receiver().GetCrewCount(), 1);
+    EXPECT_STREQ(receiver().GetCrewNameBySlot(0), "Ann Lee");
+}
+
 // A full receiver would delete the vessel and its record, then refuse the member.
 TEST_F(TransferTest, AFullReceiverLeavesTheVesselAndItsRecord) {
     ASSERT_EQ(sender().EvaMember("Ann Lee"), 2);
