@@ -9,8 +9,9 @@ the instructions of an average step into:
   host    the host's own work, the host calls that modules make included;
   module  code in the module files (Modules/*.dll) and the C and C++ library
           calls that module code makes directly;
-  pickup  the crew pickup scan (AirlockChannel::DetectEntry): its own work and
-          the host queries it makes (the part it cannot avoid).
+  pickup  the crew pickup scans (AirlockChannel::DetectEntry, with the walk of
+          the vessel list that the scans of a step share): their own work and
+          the host queries they make (the part they cannot avoid).
 
 Instruction counts do not depend on the load of the machine, unlike times.
 
@@ -25,7 +26,10 @@ import sys
 import tempfile
 from collections import defaultdict
 
+# The scan, and the walk of the host's vessel list that it shares with every
+# other ship's scan of the step.
 PICKUP = "AirlockChannel::DetectEntry"
+PICKUP_PARTS = (PICKUP, "CrewVesselList::")
 STRING = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"
 # The host function inside which each phase is collected.
 PHASES = {
@@ -100,7 +104,7 @@ def report(path, steps, what):
     pickup_total = sum(cost for _, caller, _, callee, cost in arcs
                        if callee and callee.startswith(PICKUP) and not (caller or "").startswith(PICKUP))
     pickup_host = sum(cost for caller_obj, caller, callee_obj, _, cost in arcs
-                      if (caller or "").startswith(PICKUP) and kind_of(caller_obj) == "module"
+                      if (caller or "").startswith(PICKUP_PARTS) and kind_of(caller_obj) == "module"
                       and kind_of(callee_obj) == "host")
     pickup_own = pickup_total - pickup_host
 

@@ -1,8 +1,12 @@
-// The crew pickup: one ship's scan of every vessel for a member coming
-// aboard, in worlds of 100, 1,000 and 10,000 vessels (the mix of
-// bench_world.h), with the ship's trace off and on. Nobody stands in the
-// airlock, so every scan looks at the whole world.
+// The crew pickup in worlds of 100, 1,000 and 10,000 vessels (the mix of
+// bench_world.h), with crew figures among them or none:
+// - the walk of the host's vessel list that finds the crew vessels, made once
+//   a step for every ship of the module;
+// - one ship's scan against that list, with the ship's trace off and on.
+// Nobody stands in the airlock, so every scan looks at every crew vessel.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "bench_world.h"
 #include "crew_manager.h"
@@ -15,38 +19,75 @@ bench::BenchRoot& Root() {
     return root;
 }
 
-void BM_PickupScan(benchmark::State& state) {
-    int n = static_cast<int>(state.range(0));
+// The world with `figures` crew figures more, far from every airlock, and a
+// ship with its crew manager set up; null (the benchmark skipped) when it
+// cannot be made.
+struct PickupWorld {
+    std::unique_ptr<host::World> world;
+    host::Vessel* ship = nullptr;
+    CrewManager crew;
+};
+
+bool MakeWorld(benchmark::State& state, int vessels, int figures, PickupWorld& w) {
     ResetCrewStateForTests();
     Root().Write("Config/Vessels/BenchShip.cfg", "ClassName = BenchShip\nMass = 1000\nSize = 4\n");
-    auto world = bench::LoadWorld(Root(), n);
+    w.world = bench::LoadWorld(Root(), vessels);
     std::string error;
-    host::Vessel* ship = world->Create("BenchShip", "BenchShip", _V(-1000, 0, 0), &error);
-    if (ship == nullptr) {
+    for (int i = 0; i < figures; ++i) {
+        VECTOR3 pos = _V(-2000.0 - 10.0 * i, 0, 0);
+        if (w.world->Create("UMmu_Bench-Figure_" + std::to_string(i), "UMmu", pos, &error) == nullptr) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+    }
+    w.ship = w.world->Create("BenchShip", "BenchShip", _V(-1000, 0, 0), &error);
+    if (w.ship == nullptr) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     // Steps longer than the scan interval: every call to the crew step scans.
-    world->SetStepLength(0.3);
-    world->Step();
-    world->SetTrace(state.range(1) != 0);
-    CrewManager crew;
-    OBJHANDLE h = reinterpret_cast<OBJHANDLE>(ship->handle);
-    if (crew.Init(h) != 1 || crew.DefineAirlock(1, -1, 1, 3, 6, -4, 0) != 1 || crew.SetMaxSeats(2) != 1) {
+    w.world->SetStepLength(0.3);
+    w.world->Step();
+    OBJHANDLE h = reinterpret_cast<OBJHANDLE>(w.ship->handle);
+    if (w.crew.Init(h) != 1 || w.crew.DefineAirlock(1, -1, 1, 3, 6, -4, 0) != 1 ||
+        w.crew.SetMaxSeats(2) != 1) {
         state.SkipWithError("the crew manager cannot be set up");
-        return;
+        return false;
     }
+    return true;
+}
+
+// What every step pays once, whichever ships scan in it.
+void BM_PickupWalk(benchmark::State& state) {
+    PickupWorld w;
+    if (!MakeWorld(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), w)) return;
+    w.world->SetTrace(false);
     for (auto _ : state) {
-        world->EnterCallback(ship, "clbkPostStep");
-        benchmark::DoNotOptimize(crew.ProcessStep());
-        world->LeaveCallback();
+        crewVesselList.Forget();
+        benchmark::DoNotOptimize(crewVesselList.Current().size());
     }
-    state.counters["vessels"] = n;
+    ResetCrewStateForTests();
+}
+BENCHMARK(BM_PickupWalk)
+    ->ArgsProduct({{100, 1000, 10000}, {0, 100}})
+    ->ArgNames({"vessels", "figures"})
+    ->Unit(benchmark::kMicrosecond);
+
+// What each ship pays at each of its scans, the step's walk made.
+void BM_PickupScan(benchmark::State& state) {
+    PickupWorld w;
+    if (!MakeWorld(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), w)) return;
+    w.world->SetTrace(state.range(2) != 0);
+    for (auto _ : state) {
+        w.world->EnterCallback(w.ship, "clbkPostStep");
+        benchmark::DoNotOptimize(w.crew.ProcessStep());
+        w.world->LeaveCallback();
+    }
     ResetCrewStateForTests();
 }
 BENCHMARK(BM_PickupScan)
-    ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
-    ->ArgNames({"vessels", "trace"})
+    ->ArgsProduct({{100, 1000, 10000}, {0, 100}, {0, 1}})
+    ->ArgNames({"vessels", "figures", "trace"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
