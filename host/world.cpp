@@ -581,13 +581,15 @@ void World::Step(int n) {
         sysTime_ += dt;
         lastStep_ = dt;
         double mjd = 51982.0 + simTime_ / 86400.0;
-        std::vector<uint64_t> ids;
-        for (Vessel* v : vessels_) ids.push_back(v->id);
+        // The vessels at the start of the step. Deletions wait until the step
+        // ends (none is carried out inside a callback, nor between the
+        // callbacks), so the records stay valid; one asked for meanwhile is
+        // passed over.
+        stepVessels_.assign(vessels_.begin(), vessels_.end());
         auto each = [&](auto&& fn) {
-            for (uint64_t id : ids) {
-                auto it = byId_.find(id);
-                if (it == byId_.end() || it->second->pendingDelete || it->second->object == nullptr) continue;
-                fn(it->second);
+            for (Vessel* v : stepVessels_) {
+                if (v->pendingDelete || v->object == nullptr) continue;
+                fn(v);
             }
         };
         each([&](Vessel* v) {

@@ -315,6 +315,7 @@ private:
 
     std::string root_;
     std::vector<Vessel*> vessels_;
+    std::vector<Vessel*> stepVessels_;  // the vessels at the start of the running step
     uint64_t nextVesselId_ = 1;
     Vessel* focus_ = nullptr;
 
