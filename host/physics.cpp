@@ -446,7 +446,9 @@ bool World::Attach(Vessel* parent, AttachRec* pp, Vessel* child, AttachRec* cp, 
     std::vector<Vessel*> joined = Assembly(child);
     if (std::find(joined.begin(), joined.end(), parent) != joined.end()) return false;
 
-    if (place) {
+    // A loose point takes the child as it stands; a rigid one pulls it onto
+    // the point.
+    if (place && !pp->loose) {
         MATRIX3 rotC;
         VECTOR3 posC;
         Mate(parent, pp->pos, PointFrame(pp->dir, pp->rot), cp->pos, PointFrame(cp->dir, cp->rot), &rotC,

@@ -154,7 +154,8 @@ public:
     bool Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error = nullptr);
     bool Undock(Vessel* v, int port, std::string* error = nullptr);
     // Hangs child on parent by the two points; with place, the child is
-    // moved onto the parent's point first.
+    // moved onto the parent's point first, unless that point is loose: a
+    // loose point holds the child where it stands relative to the parent.
     bool Attach(Vessel* parent, AttachRec* parentPoint, Vessel* child, AttachRec* childPoint,
                 bool place = true);
     // Where the child stands when hung on the parent by those points.

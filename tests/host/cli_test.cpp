@@ -143,6 +143,14 @@ TEST_F(CliTest, MoveSpinDockAndUndock) {
     EXPECT_EQ(r.out.find("DOCKINFO"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, AGrappledPodStaysWhereItWasOnTheLoosePoint) {
+    HostRun r = Host(Commands(
+        {"create L Vandor", "create P CargoPod 0.5 0 8", "key L A", "key L LSHIFT+NUM0", "print state P"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  POS 0.5 0 8\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  ATTACHED 0:0,L\n"), std::string::npos) << r.out;
+}
+
 struct CliError {
     const char* name;
     std::vector<std::string> args;

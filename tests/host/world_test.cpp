@@ -209,6 +209,43 @@ TEST_F(WorldTest, AChildHangsOnItsParentsPointAndLetsGoWithAPush) {
     EXPECT_FALSE(pv->DetachChild(hold, 0.0));
 }
 
+// The lander's cargo slot is a loose point: a pod grappled some metres off
+// the nose stays where it was, turned as it was, and rides along from there,
+// also through a save and a load.
+TEST_F(WorldTest, ALoosePointHoldsTheChildWhereItStands) {
+    Vessel* lander = Create("L", "Vandor");
+    Vessel* pod = Create("Pod", "CargoPod", _V(1, 0.5, 9));
+    MATRIX3 podRot = mul(host::RotY(0.2), host::RotX(-0.1));
+    world->Reposition(pod, pod->pos, podRot, _V(0, 0, 0), _V(0, 0, 0));
+    VESSEL* lv = lander->iface;
+    ATTACHMENTHANDLE slot = lv->GetAttachmentHandle(true, 0);
+    ASSERT_TRUE(lander->Attachment(world->Entry(slot))->loose);
+    ASSERT_TRUE(lv->AttachChild(H(pod), slot, pod->iface->GetAttachmentHandle(true, 0)));
+    ExpectNear(pod->pos, _V(1, 0.5, 9), 0);
+    for (int i = 0; i < 3; ++i)
+        ExpectNear(mul(pod->rot, _V(i == 0, i == 1, i == 2)), mul(podRot, _V(i == 0, i == 1, i == 2)), 0);
+
+    VECTOR3 inLander;
+    lv->Global2Local(pod->pos, inLander);
+    world->Spin(lander, _V(0.05, 0.1, 0));
+    world->SetThrusterGroupLevel(lander, THGROUP_MAIN, 1);
+    world->Step(20);
+    VECTOR3 now;
+    lv->Global2Local(pod->pos, now);
+    ExpectNear(now, inLander, 1e-9);
+    EXPECT_GT(length(pod->pos - _V(1, 0.5, 9)), 1.0);  // it did move, with the lander
+
+    std::string error;
+    ASSERT_TRUE(world->SaveScenario("Scenarios/loose.scn", &error)) << error;
+    VECTOR3 saved = pod->pos;
+    world = std::make_unique<host::World>(root.Path());
+    ASSERT_TRUE(world->LoadScenario("Scenarios/loose.scn", &error)) << error;
+    pod = world->Find("Pod");
+    ASSERT_NE(pod, nullptr);
+    EXPECT_EQ(pod->Parent(), world->Find("L"));
+    ExpectNear(pod->pos, saved, 1e-12);
+}
+
 TEST_F(WorldTest, ACreatedVesselTakesPositionVelocityAndOrientationFromTheStatus) {
     Vessel* ship = Create("Ship", "Probe", _V(1, 2, 3));
     world->Spin(ship, _V(0.1, 0, 0));
