@@ -376,7 +376,10 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     v->traceOn = traceDefault_;
     if (cls.hasSize) v->size = cls.size;
     if (cls.hasMass) v->emptyMass = cls.mass;
-    for (const VesselClass::Point& p : cls.points) {
+    // A module defines its own points and ports in its class setup, in the
+    // order it relies on; the file's lists are for vessels without one.
+    const std::vector<VesselClass::Point> none;
+    for (const VesselClass::Point& p : module ? none : cls.points) {
         AttachRec a;
         a.handle = NewOwnedHandle(v, HandleKind::Attachment, "at");
         a.toParent = p.toParent;
@@ -386,7 +389,7 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
         a.id = p.id;
         v->attachments.push_back(a);
     }
-    for (const VesselClass::Point& p : cls.docks) {
+    for (const VesselClass::Point& p : module ? none : cls.docks) {
         DockRec d;
         d.handle = NewOwnedHandle(v, HandleKind::Dock, "dk");
         d.pos = p.pos;

@@ -151,6 +151,15 @@ TEST_F(CliTest, AGrappledPodStaysWhereItWasOnTheLoosePoint) {
     EXPECT_NE(r.out.find("  ATTACHED 0:0,L\n"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, TheLandersOwnDockIsPortZeroWhateverItsClassFileLists) {
+    root.Write("Config/Vessels/Vandor.cfg",
+               "ClassName = Vandor\nModule = Vandor\nBEGIN_DOCKLIST\n0 5 0  0 1 0  0 0 1\nEND_DOCKLIST\n");
+    HostRun r = Host(Commands({"create L Vandor", "create P Probe 0 0 30", "dock L 0 P 0", "print state P"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  POS 0 0 5.034\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  DOCKINFO 0:0,L\n"), std::string::npos) << r.out;
+}
+
 struct CliError {
     const char* name;
     std::vector<std::string> args;

@@ -61,6 +61,26 @@ TEST_F(WorldTest, AClassFileAloneDefinesAVessel) {
     ExpectNear(crate->docks[0].rot, _V(0, 0, 1));
 }
 
+// A module defines its own ports and points; a class file's lists would put
+// theirs first and move the lander's dock off port 0.
+TEST_F(WorldTest, AClassFilesListsLeaveAModuleVesselAsItsModuleDefinesIt) {
+    root.Write("Config/Vessels/Vandor.cfg",
+               "ClassName = Vandor\nModule = Vandor\n"
+               "BEGIN_DOCKLIST\n0 5 0  0 1 0  0 0 1\nEND_DOCKLIST\n"
+               "BEGIN_ATTACHMENT\nC 0 -5 0  0 -1 0  0 0 1  EXTRA\nEND_ATTACHMENT\n");
+    Vessel* lander = Create("L", "Vandor");
+    ASSERT_EQ(lander->docks.size(), 1u);
+    ExpectNear(lander->docks[0].pos, _V(0, 0, 4.034));
+    EXPECT_EQ(lander->docks[0].handle->label, "dk0");
+    ASSERT_EQ(lander->attachments.size(), 2u);  // the cargo slot and the airlock point
+    EXPECT_TRUE(lander->attachments[0].loose);
+    EXPECT_EQ(lander->attachments[1].id, "UMmu");
+    Vessel* probe = Create("P", "Probe", _V(0, 0, 20));
+    std::string error;
+    ASSERT_TRUE(world->Dock(lander, 0, probe, 0, &error)) << error;
+    ExpectNear(probe->pos, _V(0, 0, 4.034 + 1), 1e-12);
+}
+
 TEST_F(WorldTest, AVesselThatDeletesItselfInItsKeyCallbackGoesAfterTheCallback) {
     Vessel* a = Create("Alpha", "Probe");
     Create("Bravo", "Probe");
