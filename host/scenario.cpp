@@ -1,7 +1,9 @@
 // Scenario files in the simulator's block format, the host's standard vessel
 // lines, and the scenario handles through which vessels read and write them.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,17 @@ bool Integer(const std::string& word, int* out) {
     long v = std::strtol(word.c_str(), &end, 10);
     if (end != word.c_str() + word.size()) return false;
     *out = static_cast<int>(v);
+    return true;
+}
+
+bool Unsigned(const std::string& word, uint64_t* out) {
+    if (word.empty() || word.size() > 20) return false;
+    for (char c : word)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    unsigned long long v = std::strtoull(word.c_str(), nullptr, 10);
+    if (errno == ERANGE) return false;
+    *out = static_cast<uint64_t>(v);
     return true;
 }
 
@@ -307,6 +320,7 @@ struct ScenarioFile {
     bool hasTime = false;
     double time = 0;
     VECTOR3 gravity{0, 0, 0};
+    uint64_t seed = 0;  // a fresh host's
     std::string focus;
     bool hasShips = false;
     std::vector<ShipBlock> ships;
@@ -363,6 +377,9 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                     if (!Numbers(ew, 1, d, 1) || d[0] < 0) return fail(k, "Time needs one number");
                     out->hasTime = true;
                     out->time = d[0];
+                } else if (Same(ew[0], "Seed")) {
+                    if (ew.size() != 2 || !Unsigned(ew[1], &out->seed))
+                        return fail(k, "Seed needs one whole number from 0 to 18446744073709551615");
                 } else if (Same(ew[0], "Gravity")) {
                     if (!Numbers(ew, 1, d, 3)) return fail(k, "Gravity needs three numbers");
                     out->gravity = _V(d[0], d[1], d[2]);
@@ -466,14 +483,14 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
             return fail(path + ":" + std::to_string(b.line) + ": a vessel named " + b.name +
                         " is listed twice");
 
-    // A scenario replaces the world.
-    callbackStack_.clear();
-    DestroyAll();
-    focus_ = nullptr;
+    // A scenario starts a new session: nothing of the last one, module-wide
+    // state of the modules included, reaches the new world.
+    StartSession();
     scenarioDesc_ = scn.desc;
     simTime_ = scn.hasTime ? scn.time : 0.0;
     sysTime_ = simTime_;
     gravity_ = scn.gravity;
+    Seed(scn.seed);
 
     auto rollback = [&](const std::string& msg) {
         DestroyAll();
@@ -583,6 +600,8 @@ std::string World::StateBlock(Vessel* v, bool traced) {
 bool World::SaveScenario(const std::string& path, std::string* error) {
     std::string text = "BEGIN_DESC\n" + scenarioDesc_ + "END_DESC\n\n";
     text += "BEGIN_ENVIRONMENT\n  Time " + fmt::Num(simTime_) + "\n";
+    // The numbers go on from where they are, as if there had been no save.
+    text += "  Seed " + std::to_string(rng_) + "\n";
     if (gravity_.x != 0 || gravity_.y != 0 || gravity_.z != 0)
         text += "  Gravity " + fmt::Num(gravity_.x) + " " + fmt::Num(gravity_.y) + " " +
                 fmt::Num(gravity_.z) + "\n";

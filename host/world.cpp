@@ -364,8 +364,9 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     auto owned = std::make_unique<Vessel>();
     Vessel* v = owned.get();
     v->id = nextVesselId_++;
-    // Ids start at 1 (0 owns the world-wide handles); labels count from v0.
-    v->handle = NewHandle(HandleKind::Vessel, v->id, "v" + std::to_string(v->id - 1));
+    // Ids start at 1 (0 owns the world-wide handles); labels count from v0
+    // in each session.
+    v->handle = NewHandle(HandleKind::Vessel, v->id, "v" + std::to_string(v->id - sessionFirstId_));
     v->handle->vessel = v;
     v->handle->name = name;
     v->handle->className = className;
@@ -709,6 +710,22 @@ Module* World::LoadModule(const std::string& name, std::string* error) {
     }
     modules_.push_back(std::move(m));
     return modules_.back().get();
+}
+
+void World::StartSession() {
+    callbackStack_.clear();
+    // Modules go with their vessels; their unload hooks run now, while the
+    // old session's debug line may still take what they write.
+    UnloadModules();
+    focus_ = nullptr;
+    debug_[0] = '\0';
+    // Handles of the last session stay known, so that one kept past its
+    // end is refused; only their labels start over.
+    for (auto* assets : {&meshes_, &textures_}) {
+        for (auto& entry : *assets) entry.second->alive = false;
+        assets->clear();
+    }
+    sessionFirstId_ = nextVesselId_;
 }
 
 void World::UnloadModules() {

@@ -137,6 +137,9 @@ public:
     // Steps until at least `seconds` more simulation time has passed.
     void Run(double seconds);
     void Seed(uint64_t seed);
+    // The state of the random numbers: seeding with it goes on with the same
+    // numbers.
+    uint64_t RandState() const { return rng_; }
     double Rand();
     void SetGravity(const VECTOR3& g) { gravity_ = g; }
     VECTOR3 Gravity() const { return gravity_; }
@@ -307,6 +310,10 @@ private:
         TraceLog log;
     };
     Vessel* Construct(const std::string& name, const std::string& className, std::string* error);
+    // What a new session of the simulator starts from: no vessels, no
+    // modules loaded, an empty debug line, no focus, no assets, and handle
+    // labels counted from 0 again.
+    void StartSession();
     void Destroy(Vessel* v);
     void DestroyAll();
     void IntegrateAll(double dt);
@@ -318,6 +325,7 @@ private:
     std::vector<Vessel*> vessels_;
     std::vector<Vessel*> stepVessels_;  // the vessels at the start of the running step
     uint64_t nextVesselId_ = 1;
+    uint64_t sessionFirstId_ = 1;  // vessel labels count from v0 at this id
     Vessel* focus_ = nullptr;
 
     double simTime_ = 0, sysTime_ = 0, stepLength_ = 0.1, lastStep_ = 0.1;

@@ -160,6 +160,19 @@ TEST_F(CliTest, TheLandersOwnDockIsPortZeroWhateverItsClassFileLists) {
     EXPECT_NE(r.out.find("  DOCKINFO 0:0,L\n"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, AScenarioStartsFromACleanHost) {
+    root.Write(
+        "Scenarios/two.scn",
+        "BEGIN_ENVIRONMENT\n  Time 5\n  Seed 7\nEND_ENVIRONMENT\nBEGIN_FOCUS\n  Ship Second\nEND_FOCUS\n"
+        "BEGIN_SHIPS\nFirst:Probe\nEND\nSecond:Probe\nEND\nEND_SHIPS\n");
+    HostRun r = Host(Commands({"create P Probe", "key P K", "seed 99", "run 1", "scenario Scenarios/two.scn",
+                               "print debug", "print focus", "save Scenarios/again.scn"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "debug:\nSecond\n");
+    std::string saved = root.Read("Scenarios/again.scn");
+    EXPECT_NE(saved.find("  Time 5\n  Seed 7\n"), std::string::npos) << saved;
+}
+
 struct CliError {
     const char* name;
     std::vector<std::string> args;

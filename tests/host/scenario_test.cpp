@@ -10,6 +10,7 @@
 #include "host_fixture.h"
 #include "hostfile.h"
 #include "mathutil.h"
+#include "scan_codes.h"
 
 namespace {
 
@@ -132,8 +133,80 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"DockedToNobody", "BEGIN_SHIPS\nP:Probe\n  DOCKINFO 0:0,Ghost\nEND\nEND_SHIPS\n",
                     "unknown vessel Ghost"},
         BadScenario{"BadTime", "BEGIN_ENVIRONMENT\n  Time soon\nEND_ENVIRONMENT\n",
-                    "bad.scn:2: Time needs one number"}),
+                    "bad.scn:2: Time needs one number"},
+        BadScenario{"SeedOutOfRange", "BEGIN_ENVIRONMENT\n  Seed 18446744073709551616\nEND_ENVIRONMENT\n",
+                    "bad.scn:2: Seed needs one whole number"},
+        BadScenario{"NegativeSeed", "BEGIN_ENVIRONMENT\n  Seed -1\nEND_ENVIRONMENT\n",
+                    "bad.scn:2: Seed needs one whole number"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+const char* const kTwoProbes =
+    "BEGIN_ENVIRONMENT\n  Time 5\n  Seed 7\nEND_ENVIRONMENT\n"
+    "BEGIN_FOCUS\n  Ship Second\nEND_FOCUS\n"
+    "BEGIN_SHIPS\nFirst:Probe\nEND\nSecond:HookExit\nEND\nEND_SHIPS\n";
+
+// Loading a scenario is a new session of the simulator: what the last world
+// left in the debug line, the focus, the clock, the random numbers, the
+// handle labels and the modules' own memory is gone.
+TEST_F(ScenarioTest, ALoadedScenarioStartsAFreshSession) {
+    root.Write("Scenarios/two.scn", kTwoProbes);
+    Create("Old", "Probe");
+    Create("Older", "HookExit");
+    std::snprintf(oapiDebugString(), OAPI_DEBUGSTRING_SIZE, "left over");
+    world->Seed(99);
+    world->Step(3);
+    size_t inits = host::ModuleLibrary::InitLibCalls().size();
+
+    std::string error;
+    ASSERT_TRUE(world->LoadScenario("Scenarios/two.scn", &error)) << error;
+    EXPECT_STREQ(world->DebugLine(), "");
+    ASSERT_NE(world->Focus(), nullptr);
+    EXPECT_EQ(world->Focus()->name, "Second");
+    EXPECT_EQ(world->SimTime(), 5.0);
+    double first = oapiRand();
+    world->Seed(7);
+    EXPECT_EQ(oapiRand(), first);
+    EXPECT_EQ(world->Vessels()[0]->handle->label, "v0");
+    EXPECT_EQ(world->Vessels()[1]->handle->label, "v1");
+    // The hooked module was unloaded and loaded again: its load hook ran anew.
+    EXPECT_EQ(host::ModuleLibrary::InitLibCalls().size(), inits + 1);
+}
+
+// A save carries on the random numbers from where they stand.
+TEST_F(ScenarioTest, ASavedSeedGoesOnWithTheSameNumbers) {
+    Create("P", "Probe");
+    world->Seed(12345);
+    oapiRand();
+    std::string error;
+    ASSERT_TRUE(world->SaveScenario("Scenarios/seeded.scn", &error)) << error;
+    EXPECT_NE(root.Read("Scenarios/seeded.scn").find("  Seed " + std::to_string(world->RandState()) + "\n"),
+              std::string::npos);
+    std::vector<double> next;
+    for (int i = 0; i < 3; ++i) next.push_back(oapiRand());
+    ASSERT_TRUE(world->LoadScenario("Scenarios/seeded.scn", &error)) << error;
+    for (double r : next) EXPECT_EQ(oapiRand(), r);
+}
+
+// The lander module keeps a table of 100 airlock channels, with a counter of
+// the rows taken, for as long as it is loaded; once the counter stands at the
+// last row, every new lander takes that row again and the landers sharing it
+// act on the last one's behalf. Landers of the next session must have rows
+// of their own.
+TEST_F(ScenarioTest, ModuleWideTablesDoNotOutliveTheirSession) {
+    for (int i = 0; i < 100; ++i) Create("L" + std::to_string(i), "Vandor", _V(0, 0, 100.0 * i));
+    root.Write("Scenarios/pair.scn",
+               "BEGIN_SHIPS\n"
+               "A:Vandor\n  POS 0 0 0\n  UMMUCREW Capt-Ann_Lee-41-65-74\nEND\n"
+               "B:Vandor\n  POS 0 0 500\nEND\n"
+               "END_SHIPS\n");
+    std::string error;
+    ASSERT_TRUE(world->LoadScenario("Scenarios/pair.scn", &error)) << error;
+    Vessel* a = world->Find("A");
+    world->PressKey(a, testsupport::kKey0, {testsupport::kLAlt});
+    Vessel* figure = world->Find("UMmu_Capt-Ann_Lee");
+    ASSERT_NE(figure, nullptr);
+    EXPECT_LT(dist(figure->pos, a->pos), 10.0) << "she left from the wrong lander";
+}
 
 TEST_F(ScenarioTest, AMissingScenarioIsAnErrorAndChangesNothing) {
     Create("Keeper", "Probe");
