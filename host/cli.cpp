@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host_session.h"
+#include "key_names.h"
 #include "mathutil.h"
 #include "picture.h"
 #include "run_guard.h"
@@ -25,7 +26,6 @@ namespace {
 
 using text::Number;
 using text::Shown;
-using text::Upper;
 using text::Words;
 
 bool Count(const std::string& word, long* out, long max) {
@@ -36,75 +36,8 @@ bool Count(const std::string& word, long* out, long max) {
     return *out <= max;
 }
 
-// Scan codes of the keys a script can name.
-const std::map<std::string, DWORD>& KeyCodes() {
-    static const std::map<std::string, DWORD> codes = [] {
-        std::map<std::string, DWORD> m;
-        const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-        const DWORD starts[] = {16, 30, 44};
-        for (int r = 0; r < 3; ++r)
-            for (int i = 0; rows[r][i] != '\0'; ++i) m[std::string(1, rows[r][i])] = starts[r] + i;
-        for (int d = 1; d <= 9; ++d) m[std::to_string(d)] = static_cast<DWORD>(d + 1);
-        m["0"] = 11;
-        const DWORD pad[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
-        for (int d = 0; d <= 9; ++d) m["NUM" + std::to_string(d)] = pad[d];
-        return m;
-    }();
-    return codes;
-}
-
-const char* const kKeys = "A-Z, 0-9, NUM0-NUM9 or a scan code #1-#255";
-const char* const kModifiers = "LSHIFT RSHIFT LCTRL RCTRL LALT RALT";
-
-const std::map<std::string, DWORD>& ModifierCodes() {
-    static const std::map<std::string, DWORD> codes = {{"LSHIFT", 42}, {"RSHIFT", 54}, {"LCTRL", 29},
-                                                       {"RCTRL", 157}, {"LALT", 56},   {"RALT", 184}};
-    return codes;
-}
-
-bool ParseKey(const std::string& spec, DWORD* key, std::vector<DWORD>* held, std::string* error) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t plus = spec.find('+', start);
-        parts.push_back(spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
-        if (plus == std::string::npos) break;
-        start = plus + 1;
-    }
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        auto it = ModifierCodes().find(Upper(parts[i]));
-        if (it == ModifierCodes().end()) {
-            *error = "unknown modifier '" + Shown(parts[i]) + "': a modifier is one of " + kModifiers;
-            return false;
-        }
-        if (std::find(held->begin(), held->end(), it->second) != held->end()) {
-            *error = "the modifier " + Upper(parts[i]) + " is given twice";
-            return false;
-        }
-        held->push_back(it->second);
-    }
-    std::string k = Upper(parts.back());
-    if (!k.empty() && k[0] == '#') {
-        long code;
-        if (!Count(k.substr(1), &code, 255) || code < 1) {
-            *error = "bad scan code '" + Shown(parts.back()) + "': a scan code is #1 to #255";
-            return false;
-        }
-        *key = static_cast<DWORD>(code);
-        return true;
-    }
-    auto it = KeyCodes().find(k);
-    if (it == KeyCodes().end()) {
-        *error = "unknown key '" + Shown(parts.back()) + "': a key is one of " + kKeys +
-                 ", after any modifiers (" + kModifiers + ") joined by +";
-        return false;
-    }
-    *key = it->second;
-    return true;
-}
-
 const char* const kPrintForms =
-    "print vessels|names|focus|debug|where NAME [in OTHER]|hud NAME [brief]|state NAME|trace NAME";
+    "print vessels|names|focus|debug|where NAME [in OTHER]|hud NAME [brief]|state NAME|trace NAME|keys NAME";
 
 const char* const kGroupNames[THGROUP_TYPE_COUNT] = {
     "main",      "retro", "hover", "pitchup", "pitchdown", "yawleft", "yawright", "bankleft",
@@ -299,12 +232,17 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
                         std::to_string(kMaxSteps) + " steps: set a longer step (dt) or run in parts");
         ok = steps(static_cast<long>(n));
     } else if (cmd == "key") {
-        if (!argc(2, 2)) return usage("key NAME SPEC");
+        if (!argc(2, 3)) return usage("key NAME SPEC [down|up]");
+        World::Stroke stroke = World::Stroke::PressAndRelease;
+        if (w.size() == 4) {
+            if (w[3] != "down" && w[3] != "up") return usage("key NAME SPEC [down|up]");
+            stroke = w[3] == "down" ? World::Stroke::Press : World::Stroke::Release;
+        }
         if (!vessel(w[1], &v)) return false;
         DWORD key;
         std::vector<DWORD> held;
-        if (!ParseKey(w[2], &key, &held, &why)) return fail(why);
-        world_.PressKey(v, key, held);
+        if (!keys::Parse(w[2], &key, &held, &why)) return fail(why);
+        world_.PressKey(v, key, held, stroke);
     } else if (cmd == "move") {
         if (!argc(4, 4) && !argc(6, 6)) return usage("move NAME x y z [in OTHER]");
         if (!vessel(w[1], &v)) return false;
@@ -442,6 +380,10 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
                 // Looking at the state leaves the trace as it was.
                 out_ << world_.StateBlock(v, false);
             }
+        } else if (what == "keys" && w.size() == 3) {
+            // Also for a vessel that went on a key, as the boarding unit does.
+            if (!world_.HasKeyAnswers(w[2]) && !vessel(w[2], &v)) return false;
+            for (const std::string& k : world_.TakeKeyAnswers(w[2])) out_ << k << "\n";
         } else {
             return usage(kPrintForms);
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hostfile.h"
+#include "key_names.h"
 #include "mathutil.h"
 #include "text.h"
 #include "tracefmt.h"
@@ -21,6 +22,8 @@ World* g_current = nullptr;
 // Traces of deleted vessels kept until printed; beyond that many, the
 // oldest go, so that a long run's memory stays bounded.
 const size_t kKeptTraces = 256;
+// Key answers not yet printed, per vessel name: a long run's older half goes.
+const size_t kKeyLogLimit = 10000;
 
 // Names that end up in file paths: letters, digits and a few marks only, so
 // that no class or module name can leave the folder it is looked up in.
@@ -628,26 +631,50 @@ double World::Rand() {
 
 int World::KeyEvent(Vessel* v, DWORD scanCode, bool down, char* kstate) {
     if (v == nullptr || v->object == nullptr || v->pendingDelete) return 0;
-    return Invoke(v, "clbkConsumeBufferedKey",
-                  [&](VESSEL2* o) { return o->clbkConsumeBufferedKey(scanCode, down, kstate); });
+    std::string key = keys::Name(scanCode, kstate);
+    int answer = Invoke(v, "clbkConsumeBufferedKey",
+                        [&](VESSEL2* o) { return o->clbkConsumeBufferedKey(scanCode, down, kstate); });
+    std::vector<std::string>& log = keyAnswers_[text::Lower(v->name)];
+    if (log.size() >= kKeyLogLimit) log.erase(log.begin(), log.begin() + kKeyLogLimit / 2);
+    log.push_back(key + (down ? " down -> " : " up -> ") + std::to_string(answer));
+    return answer;
 }
 
-int World::PressKey(Vessel* v, DWORD scanCode, const std::vector<DWORD>& held) {
+int World::PressKey(Vessel* v, DWORD scanCode, const std::vector<DWORD>& held, Stroke stroke) {
     if (v == nullptr || scanCode >= 256) return 0;
     char kstate[256] = {0};
     for (DWORD h : held)
         if (h < 256) kstate[h] = static_cast<char>(0x80);
-    kstate[scanCode] = static_cast<char>(0x80);
     uint64_t id = v->id;
-    int result = KeyEvent(v, scanCode, true, kstate);
-    FlushDeletions();
+    int result = 0;
+    if (stroke != Stroke::Release) {
+        kstate[scanCode] = static_cast<char>(0x80);
+        result = KeyEvent(v, scanCode, true, kstate);
+        FlushDeletions();
+    }
+    // A vessel that went on the press hears no release.
     auto it = byId_.find(id);
-    if (it != byId_.end()) {
+    if (stroke != Stroke::Press && it != byId_.end()) {
         kstate[scanCode] = 0;
-        KeyEvent(it->second, scanCode, false, kstate);
+        int answer = KeyEvent(it->second, scanCode, false, kstate);
+        if (stroke == Stroke::Release) result = answer;
         FlushDeletions();
     }
     return result;
+}
+
+std::vector<std::string> World::TakeKeyAnswers(const std::string& name) {
+    std::vector<std::string> out;
+    auto it = keyAnswers_.find(text::Lower(name));
+    if (it == keyAnswers_.end()) return out;
+    out.swap(it->second);
+    keyAnswers_.erase(it);
+    return out;
+}
+
+bool World::HasKeyAnswers(const std::string& name) const {
+    auto it = keyAnswers_.find(text::Lower(name));
+    return it != keyAnswers_.end() && !it->second.empty();
 }
 
 // ---- display
@@ -719,6 +746,7 @@ void World::StartSession() {
     UnloadModules();
     focus_ = nullptr;
     debug_[0] = '\0';
+    keyAnswers_.clear();
     // Handles of the last session stay known, so that one kept past its
     // end is refused; only their labels start over.
     for (auto* assets : {&meshes_, &textures_}) {

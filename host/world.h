@@ -166,10 +166,20 @@ public:
                        VECTOR3* pos, MATRIX3* rot) const;
     bool Detach(Vessel* parent, AttachRec* parentPoint, double vel);
 
-    // ---- keys: press and release; returns what the vessel answered to the press
-    int PressKey(Vessel* v, DWORD scanCode, const std::vector<DWORD>& held = {});
+    // ---- keys
+    enum class Stroke { PressAndRelease, Press, Release };
+    // Sends a key with these modifiers held: press and release, or one of
+    // them alone. Returns what the vessel answered to the press, or to the
+    // release when that is all that is sent.
+    int PressKey(Vessel* v, DWORD scanCode, const std::vector<DWORD>& held = {},
+                 Stroke stroke = Stroke::PressAndRelease);
     // One buffered-key event with a full key-state array.
     int KeyEvent(Vessel* v, DWORD scanCode, bool down, char* kstate);
+    // What the vessel of that name (ignoring case) answered to every key
+    // event since the last take, one "KEY down|up -> answer" each, KEY as
+    // the `key` command reads it. Kept after the vessel is gone, until taken.
+    std::vector<std::string> TakeKeyAnswers(const std::string& name);
+    bool HasKeyAnswers(const std::string& name) const;
 
     // ---- faults a test can ask for
     // While set, oapiGetVesselInterface finds no interface for any vessel, as
@@ -345,7 +355,8 @@ private:
     std::vector<Frame> callbackStack_;
     uint64_t frameSerial_ = 0;
     bool deletionsAsked_ = false;
-    bool clearing_ = false;  // while DestroyAll runs
+    bool clearing_ = false;                                       // while DestroyAll runs
+    std::map<std::string, std::vector<std::string>> keyAnswers_;  // by lower-case vessel name
     int quiet_ = 0;
     bool traceDefault_ = true;
     size_t traceWindow_ = 1024;

@@ -92,10 +92,10 @@ TEST_F(CliTest, TraceMarksEachCallbackAndPrintStateLeavesItAsItWas) {
 }
 
 TEST_F(CliTest, TraceOffStopsRecordingForAllOrForOneVessel) {
-    HostRun r = Host(Commands({"trace off", "create P Probe", "create Q Probe", "print hud P", "trace on Q",
-                               "print hud Q", "echo P:", "print trace P", "echo Q:", "print trace Q", "trace on",
-                               "trace off q", "print hud Q", "print hud P", "echo Q:", "print trace Q", "echo P:",
-                               "print trace P"}));
+    HostRun r = Host(
+        Commands({"trace off", "create P Probe", "create Q Probe", "print hud P", "trace on Q", "print hud Q",
+                  "echo P:", "print trace P", "echo Q:", "print trace Q", "trace on", "trace off q",
+                  "print hud Q", "print hud P", "echo Q:", "print trace Q", "echo P:", "print trace P"}));
     const std::string hudP = "10 10 P\n5 40 note 0\n5 58\n", hudQ = "10 10 Q\n5 40 note 0\n5 58\n";
     const std::string traced =
         "# clbkDrawHUD t=0\n"
@@ -107,8 +107,9 @@ TEST_F(CliTest, TraceOffStopsRecordingForAllOrForOneVessel) {
 }
 
 TEST_F(CliTest, AUnitThatBoardedShowsItsLastCallsOnce) {
-    HostRun r = Host(Commands({"trace off", "create S Vandor", "create U MMU 0 0 30", "dock S 0 U 0", "focus U",
-                               "trace on U", "key U E", "print trace U", "print vessels", "print trace U"}));
+    HostRun r =
+        Host(Commands({"trace off", "create S Vandor", "create U MMU 0 0 30", "dock S 0 U 0", "focus U",
+                       "trace on U", "key U E", "print trace U", "print vessels", "print trace U"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
               "# clbkConsumeBufferedKey t=0\n"
@@ -173,6 +174,21 @@ TEST_F(CliTest, AScenarioStartsFromACleanHost) {
     EXPECT_NE(saved.find("  Time 5\n  Seed 7\n"), std::string::npos) << saved;
 }
 
+// The unit boards on E: the press is consumed and the unit is gone before any
+// release; Shift+E belongs to the host.
+TEST_F(CliTest, KeysShowTheirAnswersAndMayBePressedOrReleasedAlone) {
+    HostRun r =
+        Host(Commands({"create L Vandor", "create U MMU 0 0 20", "dock L 0 U 0", "key U LSHIFT+E",
+                       "key U E up", "print keys U", "key U E down", "print vessels", "print keys U"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "LSHIFT+E down -> 0\n"
+              "LSHIFT+E up -> 0\n"
+              "E up -> 0\n"
+              "0 L Vandor\n"
+              "E down -> 1\n");
+}
+
 struct CliError {
     const char* name;
     std::vector<std::string> args;
@@ -213,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
         CliError{"MissingModule", Commands({"create A NoExit"}), "lacks the export ovcExit"},
         CliError{"TraceSwitch", Commands({"trace maybe"}), "error: -e:1: usage: trace on|off [NAME]"},
         CliError{"TraceVessel", Commands({"trace off Nobody"}), "error: -e:1: no vessel named Nobody"},
-        CliError{"TraceOfNobody", Commands({"print trace Nobody"}), "error: -e:1: no vessel named Nobody"}),
+        CliError{"TraceOfNobody", Commands({"print trace Nobody"}), "error: -e:1: no vessel named Nobody"},
+        CliError{"BadStroke", Commands({"create A Probe", "key A E twice"}),
+                 "error: -e:2: usage: key NAME SPEC [down|up]"},
+        CliError{"KeysOfNobody", Commands({"print keys Nobody"}), "error: -e:1: no vessel named Nobody"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliTest, AFailedSaveLeavesNoHalfFile) {

@@ -8,6 +8,7 @@
 
 #include "expectations.h"
 #include "host_fixture.h"
+#include "key_names.h"
 #include "mathutil.h"
 
 namespace {
@@ -346,6 +347,61 @@ TEST_F(WorldTest, KeysCarryTheirModifiersInTheKeyState) {
     EXPECT_EQ(world->KeyEvent(p, 49, false, kstate), 0);  // a release
     EXPECT_EQ(world->PressKey(p, 49, {42, 56}), 1);
     EXPECT_EQ(world->PressKey(p, 20), 0);
+}
+
+// Every answer a vessel gives to a key is kept, press and release apart, also
+// when the vessel went on the key; a press or a release may come alone.
+TEST_F(WorldTest, KeyAnswersAreKeptPerVesselEvenWhenItIsGone) {
+    using Stroke = host::World::Stroke;
+    Vessel* p = Create("P", "Probe");
+    EXPECT_EQ(world->PressKey(p, 49), 1);                           // N counts a note on the press
+    EXPECT_EQ(world->PressKey(p, 49, {56, 42}, Stroke::Press), 1);  // modifiers named in a fixed order
+    EXPECT_EQ(world->PressKey(p, 49, {}, Stroke::Release), 0);
+    EXPECT_EQ(world->PressKey(p, 200), 0);
+    EXPECT_NE(world->StateBlock(p).find("  NOTE 2\n"), std::string::npos) << "one note per press";
+    EXPECT_EQ(world->TakeKeyAnswers("p"),
+              (std::vector<std::string>{"N down -> 1", "N up -> 0", "LSHIFT+LALT+N down -> 1", "N up -> 0",
+                                        "#200 down -> 0", "#200 up -> 0"}));
+    EXPECT_FALSE(world->HasKeyAnswers("P"));
+
+    EXPECT_EQ(world->PressKey(p, 37), 1);  // K: the probe asks to go and hears no release
+    EXPECT_EQ(world->Find("P"), nullptr);
+    EXPECT_TRUE(world->HasKeyAnswers("P"));
+    EXPECT_EQ(world->TakeKeyAnswers("P"), (std::vector<std::string>{"K down -> 1"}));
+    EXPECT_TRUE(world->TakeKeyAnswers("P").empty());
+}
+
+struct KeySpec {
+    const char* written;
+    DWORD key;
+    const char* name;  // as the host names it back
+};
+
+// A key named back by the host reads as the same key.
+TEST(KeyNames, ReadBackAsTheSameKey) {
+    const KeySpec cases[] = {{"e", 18, "E"},
+                             {"lshift+e", 18, "LSHIFT+E"},
+                             {"LALT+LSHIFT+NUM0", 82, "LSHIFT+LALT+NUM0"},
+                             {"RCTRL+RALT+0", 11, "RCTRL+RALT+0"},
+                             {"#18", 18, "E"},
+                             {"#200", 200, "#200"},
+                             {"RSHIFT+#42", 42, "RSHIFT+#42"}};
+    for (const KeySpec& c : cases) {
+        DWORD key = 0;
+        std::vector<DWORD> held;
+        std::string error;
+        ASSERT_TRUE(host::keys::Parse(c.written, &key, &held, &error)) << c.written << ": " << error;
+        EXPECT_EQ(key, c.key) << c.written;
+        char kstate[256] = {0};
+        for (DWORD h : held) kstate[h] = static_cast<char>(0x80);
+        kstate[key] = static_cast<char>(0x80);
+        EXPECT_EQ(host::keys::Name(key, kstate), c.name) << c.written;
+    }
+    DWORD key;
+    std::vector<DWORD> held;
+    std::string error;
+    for (const char* bad : {"", "F13", "#256", "#", "SHIFT+E", "LSHIFT+"})
+        EXPECT_FALSE(host::keys::Parse(bad, &key, &held, &error)) << bad;
 }
 
 }  // namespace
