@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "definition.h"
 #include "host_session.h"
 #include "key_names.h"
 #include "mathutil.h"
@@ -37,11 +38,8 @@ bool Count(const std::string& word, long* out, long max) {
 }
 
 const char* const kPrintForms =
-    "print vessels|names|focus|debug|where NAME [in OTHER]|hud NAME [brief]|state NAME|trace NAME|keys NAME";
-
-const char* const kGroupNames[THGROUP_TYPE_COUNT] = {
-    "main",      "retro", "hover", "pitchup", "pitchdown", "yawleft", "yawright", "bankleft",
-    "bankright", "right", "left",  "up",      "down",      "forward", "back"};
+    "print vessels|names|focus|debug|where NAME [in OTHER]|hud NAME [brief]|state NAME|trace NAME|keys "
+    "NAME|streams NAME|definition NAME";
 
 bool ParseGroup(const std::string& word, THGROUP_TYPE* out) {
     long n;
@@ -51,7 +49,7 @@ bool ParseGroup(const std::string& word, THGROUP_TYPE* out) {
     }
     std::string lower = text::Lower(word);
     for (int i = 0; i < THGROUP_TYPE_COUNT; ++i)
-        if (lower == kGroupNames[i]) {
+        if (lower == GroupName(i)) {
             *out = static_cast<THGROUP_TYPE>(i);
             return true;
         }
@@ -64,7 +62,7 @@ std::string GroupsOf(const Vessel& v) {
     for (int i = 0; i < THGROUP_TYPE_COUNT; ++i)
         for (const GroupRec& g : v.groups)
             if (g.type == i && !g.members.empty()) {
-                names += (names.empty() ? "" : ", ") + std::string(kGroupNames[i]);
+                names += (names.empty() ? "" : ", ") + std::string(GroupName(i));
                 break;
             }
     return names.empty() ? "none" : names;
@@ -277,7 +275,7 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
         if (level < 0 || level > 1) return fail("a thrust level lies from 0 to 1");
         if (std::none_of(v->groups.begin(), v->groups.end(),
                          [&](const GroupRec& g) { return g.type == type && !g.members.empty(); }))
-            return fail(v->name + " has no thruster group " + kGroupNames[type] +
+            return fail(v->name + " has no thruster group " + GroupName(type) +
                         "; its groups: " + GroupsOf(*v));
         world_.SetThrusterGroupLevel(v, type, level);
     } else if (cmd == "dock") {
@@ -380,6 +378,11 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
                 // Looking at the state leaves the trace as it was.
                 out_ << world_.StateBlock(v, false);
             }
+        } else if ((what == "definition" || what == "streams") && w.size() == 3) {
+            if (!vessel(w[2], &v)) return false;
+            for (const std::string& line :
+                 what == "streams" ? DescribeStreams(*v) : DescribeDefinition(world_, *v))
+                out_ << line << "\n";
         } else if (what == "keys" && w.size() == 3) {
             // Also for a vessel that went on a key, as the boarding unit does.
             if (!world_.HasKeyAnswers(w[2]) && !vessel(w[2], &v)) return false;

@@ -189,6 +189,30 @@ TEST_F(CliTest, KeysShowTheirAnswersAndMayBePressedOrReleasedAlone) {
               "E down -> 1\n");
 }
 
+TEST_F(CliTest, StreamsShowTheLevelOfTheDustColumn) {
+    HostRun r =
+        Host(Commands({"create D Whirlcone", "print streams D", "thrust D retro 0.5", "print streams D"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "stream ps0 thruster th1 pos (0, 1, 0) level 0\n"
+              "stream ps0 thruster th1 pos (0, 1, 0) level 0.5\n");
+}
+
+TEST_F(CliTest, DefinitionShowsAVesselAsItIsNow) {
+    HostRun r = Host(Commands({"create L Vandor", "create P CargoPod 0.5 0 8", "key L A", "key L LSHIFT+NUM0",
+                               "print definition P"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "vessel P class CargoPod module none\n"
+              "size 1.5\n"
+              "mass 800 empty 800\n"
+              "pmi (1, 1, 1)\n"
+              "touchdown (0, -1, 1) (-1, -1, -1) (1, -1, -1)\n"
+              "friction 0.1 0.5\n"
+              "attachment at0 toparent id \"CARGO\" pos (0, 0, -1.2) dir (0, 0, -1) rot (0, 1, 0) rigid on L "
+              "at0\n");
+}
+
 struct CliError {
     const char* name;
     std::vector<std::string> args;
