@@ -8,6 +8,7 @@
 
 #include "falling_mass.h"
 #include "mathutil.h"
+#include "motion.h"
 #include "rigid_body.h"
 #include "world.h"
 
@@ -15,12 +16,20 @@ namespace host {
 
 namespace {
 
-// A member's place in its assembly, relative to the leader's frame.
-struct Rel {
-    Vessel* v;
-    MATRIX3 rot;  // leader frame <- member frame
-    VECTOR3 pos;  // member origin in the leader frame
-};
+// The frame of a port or point in vessel coordinates.
+MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) { return FrameFrom(dir, rot); }
+
+// Where b must stand so that its point (pb, frame Fb) faces a's point (pa,
+// frame Fa): directions opposed, rotation references aligned.
+void Mate(const Vessel* a, const VECTOR3& pa, const MATRIX3& fa, const VECTOR3& pb, const MATRIX3& fb,
+          MATRIX3* rotB, VECTOR3* posB) {
+    MATRIX3 flip = _M(-1, 0, 0, 0, 1, 0, 0, 0, -1);
+    MATRIX3 gb = mul(mul(a->rot, fa), flip);
+    *rotB = Orthonormal(mul(gb, Transpose(fb)));
+    *posB = (a->pos + mul(a->rot, pa)) - mul(*rotB, pb);
+}
+
+}  // namespace
 
 std::vector<Rel> Relative(const std::vector<Vessel*>& members, const Vessel* lead) {
     std::vector<Rel> out;
@@ -40,21 +49,6 @@ void Restore(const std::vector<Rel>& rels, const Vessel* lead) {
         r.v->angVel = tmul(r.v->rot, wGlobal);
     }
 }
-
-// The frame of a port or point in vessel coordinates.
-MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) { return FrameFrom(dir, rot); }
-
-// Where b must stand so that its point (pb, frame Fb) faces a's point (pa,
-// frame Fa): directions opposed, rotation references aligned.
-void Mate(const Vessel* a, const VECTOR3& pa, const MATRIX3& fa, const VECTOR3& pb, const MATRIX3& fb,
-          MATRIX3* rotB, VECTOR3* posB) {
-    MATRIX3 flip = _M(-1, 0, 0, 0, 1, 0, 0, 0, -1);
-    MATRIX3 gb = mul(mul(a->rot, fa), flip);
-    *rotB = Orthonormal(mul(gb, Transpose(fb)));
-    *posB = (a->pos + mul(a->rot, pa)) - mul(*rotB, pb);
-}
-
-}  // namespace
 
 std::vector<Vessel*> World::Assembly(Vessel* v) const {
     std::vector<Vessel*> out;
@@ -107,18 +101,58 @@ auto FeedingTank(Tanks& tanks, const ThrusterRec& t) -> decltype(&*tanks.begin()
     return nullptr;
 }
 
-// An assembly as one rigid body for the length of a step: its members in the
-// lead's frame, its mass, its centre of mass and its principal axes.
-struct Body {
-    Vessel* lead = nullptr;
-    std::vector<Rel> rels;
-    bool landed = false;
-    double mass = 0;            // kg at the step's start
-    double keptMass = 0;        // kg that no burn takes away: the empty masses
-    VECTOR3 centre{0, 0, 0};    // lead frame
-    MATRIX3 axes = Identity();  // lead frame <- principal frame
-    VECTOR3 moments{0, 0, 0};   // per unit mass, m²
+struct Burner {
+    VECTOR3 force, torque;  // principal frame
+    double flow;            // kg/s
+    PropellantRec* tank;
 };
+
+double TankDraw(const std::vector<Burner>& burners, const PropellantRec* tank) {
+    double draw = 0;
+    for (const Burner& b : burners)
+        if (b.tank == tank) draw += b.flow;
+    return draw;
+}
+
+// ∫ torque/m(t) dt over [from, to]: what the torque adds to the angular
+// momentum per unit mass.
+VECTOR3 TorqueImpulse(const std::vector<Segment>& burn, double from, double to) {
+    VECTOR3 sum{0, 0, 0};
+    for (const Segment& s : burn) {
+        double u0 = std::fmax(from, s.start), u1 = std::fmin(to, s.start + s.length);
+        if (u1 <= u0 || (s.torque.x == 0 && s.torque.y == 0 && s.torque.z == 0)) continue;
+        sum = sum + s.torque * FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0).speed;
+    }
+    return sum;
+}
+
+// The largest turn of a sub-step, rad: it bounds the composition's error for
+// bodies without an axis of symmetry, how far the thrust direction is off
+// within a sub-step, and the coupling of torque and spin.
+const double kMaxTurn = 0.02;
+const int kMaxSubsteps = 1000;
+
+// The mean over h seconds of the turn at a steady angular velocity w: the
+// turn to the middle times (1 - c)·1 + c·ŵŵᵀ, c = 1 - sin(θ/2)/(θ/2), θ = |w|·h.
+// It points a body-fixed force the way it points on average while the body
+// turns.
+MATRIX3 MeanTurn(const VECTOR3& w, double h) {
+    MATRIX3 mid = AxisTurn(w, h / 2);
+    double half = length(w) * h / 2;
+    if (half == 0) return mid;
+    double c = half < 1e-3 ? half * half / 6 * (1 - half * half / 20) : 1 - std::sin(half) / half;
+    VECTOR3 u = w / length(w);
+    MATRIX3 mean =
+        _M(1 - c + c * u.x * u.x, c * u.x * u.y, c * u.x * u.z, c * u.y * u.x, 1 - c + c * u.y * u.y,
+           c * u.y * u.z, c * u.z * u.x, c * u.z * u.y, 1 - c + c * u.z * u.z);
+    return mul(mid, mean);
+}
+
+bool Positive(const VECTOR3& v) {
+    return v.x > 0 && v.y > 0 && v.z > 0 && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
 
 Body MakeBody(const std::vector<Vessel*>& members, Vessel* lead) {
     Body b;
@@ -163,31 +197,6 @@ Body MakeBody(const std::vector<Vessel*>& members, Vessel* lead) {
     return b;
 }
 
-// A stretch of a step during which the same thrusters burn: a constant force
-// and torque (principal frame, torque about the centre of mass) on a mass that
-// falls at a constant rate.
-struct Segment {
-    double start = 0, length = 0;  // s from the step's start
-    double mass = 0, flow = 0;     // kg at its start, kg/s
-    VECTOR3 force{0, 0, 0}, torque{0, 0, 0};
-};
-
-struct Burner {
-    VECTOR3 force, torque;  // principal frame
-    double flow;            // kg/s
-    PropellantRec* tank;
-};
-
-double TankDraw(const std::vector<Burner>& burners, const PropellantRec* tank) {
-    double draw = 0;
-    for (const Burner& b : burners)
-        if (b.tank == tank) draw += b.flow;
-    return draw;
-}
-
-// Cuts the step at every moment a tank runs dry and draws the propellant.
-// The segments cover the whole step, burning or not, so that they also give
-// the mass at every moment of it.
 std::vector<Segment> PlanBurn(Body& body, double dt) {
     std::vector<Burner> burners;
     MATRIX3 toPrincipal = Transpose(body.axes);
@@ -238,44 +247,6 @@ std::vector<Segment> PlanBurn(Body& body, double dt) {
         t = left < dt - t ? t + left : dt;
     }
     return out;
-}
-
-// ∫ torque/m(t) dt over [from, to]: what the torque adds to the angular
-// momentum per unit mass.
-VECTOR3 TorqueImpulse(const std::vector<Segment>& burn, double from, double to) {
-    VECTOR3 sum{0, 0, 0};
-    for (const Segment& s : burn) {
-        double u0 = std::fmax(from, s.start), u1 = std::fmin(to, s.start + s.length);
-        if (u1 <= u0 || (s.torque.x == 0 && s.torque.y == 0 && s.torque.z == 0)) continue;
-        sum = sum + s.torque * FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0).speed;
-    }
-    return sum;
-}
-
-// The largest turn of a sub-step, rad: it bounds the composition's error for
-// bodies without an axis of symmetry, how far the thrust direction is off
-// within a sub-step, and the coupling of torque and spin.
-const double kMaxTurn = 0.02;
-const int kMaxSubsteps = 1000;
-
-// The mean over h seconds of the turn at a steady angular velocity w: the
-// turn to the middle times (1 - c)·1 + c·ŵŵᵀ, c = 1 - sin(θ/2)/(θ/2), θ = |w|·h.
-// It points a body-fixed force the way it points on average while the body
-// turns.
-MATRIX3 MeanTurn(const VECTOR3& w, double h) {
-    MATRIX3 mid = AxisTurn(w, h / 2);
-    double half = length(w) * h / 2;
-    if (half == 0) return mid;
-    double c = half < 1e-3 ? half * half / 6 * (1 - half * half / 20) : 1 - std::sin(half) / half;
-    VECTOR3 u = w / length(w);
-    MATRIX3 mean =
-        _M(1 - c + c * u.x * u.x, c * u.x * u.y, c * u.x * u.z, c * u.y * u.x, 1 - c + c * u.y * u.y,
-           c * u.y * u.z, c * u.z * u.x, c * u.z * u.y, 1 - c + c * u.z * u.z);
-    return mul(mid, mean);
-}
-
-bool Positive(const VECTOR3& v) {
-    return v.x > 0 && v.y > 0 && v.z > 0 && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // One step of the body: Euler's equations for the turn, the closed forms of a
@@ -340,8 +311,6 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
     lead->vel = vel - crossp(mul(lead->rot, lead->angVel), arm);
     Restore(body.rels, lead);
 }
-
-}  // namespace
 
 void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const {
     force = _V(0, 0, 0);

@@ -1,0 +1,62 @@
+// The pieces of the host's integrator that move one rigid body through a
+// step: an assembly taken as one body, the burn of its thrusters cut at the
+// moments tanks run dry, and the free step of Euler's equations and the
+// closed forms of a burn. Free flight and ground contact both build on them.
+#ifndef HOST_MOTION_H
+#define HOST_MOTION_H
+
+#include <vector>
+
+#include "mathutil.h"
+#include "records.h"
+
+namespace host {
+
+// A member's place in its assembly, relative to the leader's frame.
+struct Rel {
+    Vessel* v;
+    MATRIX3 rot;  // leader frame <- member frame
+    VECTOR3 pos;  // member origin in the leader frame
+};
+
+std::vector<Rel> Relative(const std::vector<Vessel*>& members, const Vessel* lead);
+// Puts every member back in its place relative to the leader, moving and
+// turning with it.
+void Restore(const std::vector<Rel>& rels, const Vessel* lead);
+
+// An assembly as one rigid body for the length of a step: its members in the
+// lead's frame, its mass, its centre of mass and its principal axes.
+struct Body {
+    Vessel* lead = nullptr;
+    std::vector<Rel> rels;
+    bool landed = false;
+    double mass = 0;            // kg at the step's start
+    double keptMass = 0;        // kg that no burn takes away: the empty masses
+    VECTOR3 centre{0, 0, 0};    // lead frame
+    MATRIX3 axes = Identity();  // lead frame <- principal frame
+    VECTOR3 moments{0, 0, 0};   // per unit mass, m²
+};
+
+// The lead is the first of the members in index order.
+Body MakeBody(const std::vector<Vessel*>& members, Vessel* lead);
+
+// A stretch of a step during which the same thrusters burn: a constant force
+// and torque (principal frame, torque about the centre of mass) on a mass that
+// falls at a constant rate.
+struct Segment {
+    double start = 0, length = 0;  // s from the step's start
+    double mass = 0, flow = 0;     // kg at its start, kg/s
+    VECTOR3 force{0, 0, 0}, torque{0, 0, 0};
+};
+
+// Cuts the step at every moment a tank runs dry and draws the propellant.
+// The segments cover the whole step, burning or not, so that they also give
+// the mass at every moment of it.
+std::vector<Segment> PlanBurn(Body& body, double dt);
+
+// One step of the body in free flight, in a uniform field.
+void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt);
+
+}  // namespace host
+
+#endif
