@@ -334,6 +334,12 @@ void World::IntegrateAll(double dt) {
         // Assembly() starts from `lead`, the first member in index order.
         Body body = MakeBody(members, lead);
         std::vector<Segment> burn = PlanBurn(body, dt);
+        if (ground_.present) {
+            GroundStep(*this, body, burn, ground_, gravity_, dt);
+            continue;
+        }
+        // In free space a landed vessel has nothing to stand on; it is held
+        // where it stands.
         if (body.landed) {
             for (Vessel* m : members) {
                 m->vel = _V(0, 0, 0);

@@ -96,7 +96,10 @@ struct Vessel {
     VECTOR3 pmi{1, 1, 1};
     VECTOR3 crossSections{1, 1, 1};
     VECTOR3 rotDrag{0, 0, 0};
+    // The points it stands on; until the module sets them, the host's own,
+    // lowered to the centre of gravity's elevation when that is given.
     VECTOR3 touchdown[3]{{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
+    bool touchdownSet = false;
     double frictionLng = 0.1, frictionLat = 0.5;
     double cw[4]{0.2, 0.2, 0.2, 0.2};
     bool transponder = false;
@@ -125,7 +128,7 @@ struct Vessel {
     VECTOR3 vel{0, 0, 0};
     MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
     VECTOR3 angVel{0, 0, 0};  // vessel frame, rad/s
-    int status = 0;           // 0 free flight, 1 landed (held where it stands)
+    int status = 0;           // 0 free flight, 1 landed
 
     // host calls recorded while this vessel's callbacks ran
     TraceLog trace;

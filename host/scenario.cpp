@@ -321,6 +321,7 @@ struct ScenarioFile {
     double time = 0;
     VECTOR3 gravity{0, 0, 0};
     uint64_t seed = 0;  // a fresh host's
+    Ground ground;      // free space unless named
     std::string focus;
     bool hasShips = false;
     std::vector<ShipBlock> ships;
@@ -380,6 +381,10 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                 } else if (Same(ew[0], "Seed")) {
                     if (ew.size() != 2 || !Unsigned(ew[1], &out->seed))
                         return fail(k, "Seed needs one whole number from 0 to 18446744073709551615");
+                } else if (Same(ew[0], "Ground")) {
+                    if (!Numbers(ew, 1, d, 1)) return fail(k, "Ground needs one number, its height");
+                    out->ground.present = true;
+                    out->ground.height = d[0];
                 } else if (Same(ew[0], "Gravity")) {
                     if (!Numbers(ew, 1, d, 3)) return fail(k, "Gravity needs three numbers");
                     out->gravity = _V(d[0], d[1], d[2]);
@@ -490,6 +495,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     simTime_ = scn.hasTime ? scn.time : 0.0;
     sysTime_ = simTime_;
     gravity_ = scn.gravity;
+    ground_ = scn.ground;
     Seed(scn.seed);
 
     auto rollback = [&](const std::string& msg) {
@@ -572,6 +578,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
                 return rollback(path + ": " + v->name + " cannot hang on " + parent->name);
         }
     }
+    StandLanded();
     for (auto& entry : loaded)
         if (entry.first->object != nullptr)
             Invoke(entry.first, "clbkPostCreation", [](VESSEL2* o) { o->clbkPostCreation(); });
@@ -605,6 +612,7 @@ bool World::SaveScenario(const std::string& path, std::string* error) {
     if (gravity_.x != 0 || gravity_.y != 0 || gravity_.z != 0)
         text += "  Gravity " + fmt::Num(gravity_.x) + " " + fmt::Num(gravity_.y) + " " +
                 fmt::Num(gravity_.z) + "\n";
+    if (ground_.present) text += "  Ground " + fmt::Num(ground_.height) + "\n";
     text += "END_ENVIRONMENT\n\n";
     if (focus_ != nullptr) text += "BEGIN_FOCUS\n  Ship " + focus_->name + "\nEND_FOCUS\n\n";
     text += "BEGIN_SHIPS\n";

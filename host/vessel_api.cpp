@@ -244,9 +244,19 @@ DEFINE_SETTER(SetMaxWheelbrakeForce, double, maxWheelbrakeForce)
 DEFINE_SETTER(SetBankMomentScale, double, bankMomentScale)
 DEFINE_SETTER(SetPitchMomentScale, double, pitchMomentScale)
 DEFINE_SETTER(SetYawMomentScale, double, yawMomentScale)
-DEFINE_SETTER(SetCOG_elev, double, cogElev)
 
 #undef DEFINE_SETTER
+
+void VESSEL::SetCOG_elev(double h) const {
+    Self s = Me(hVessel_);
+    if (!s) return;
+    TRACE(s, "SetCOG_elev", h);
+    s.v->cogElev = h;
+    // A vessel that gives no touchdown points stands on the host's own, at
+    // the elevation it gives.
+    if (!s.v->touchdownSet)
+        for (VECTOR3& p : s.v->touchdown) p.y = -h;
+}
 
 void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VECTOR3& pt3) const {
     Self s = Me(hVessel_);
@@ -255,6 +265,7 @@ void VESSEL::SetTouchdownPoints(const VECTOR3& pt1, const VECTOR3& pt2, const VE
     s.v->touchdown[0] = pt1;
     s.v->touchdown[1] = pt2;
     s.v->touchdown[2] = pt3;
+    s.v->touchdownSet = true;
 }
 
 void VESSEL::SetSurfaceFrictionCoeff(double mu_lng, double mu_lat) const {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ground.h"
 #include "handle_index.h"
 #include "hostapi.h"
 #include "records.h"
@@ -143,6 +144,11 @@ public:
     double Rand();
     void SetGravity(const VECTOR3& g) { gravity_ = g; }
     VECTOR3 Gravity() const { return gravity_; }
+    // Free space, or a flat ground that vessels stand, slide and land on.
+    void SetGround(const Ground& ground) { ground_ = ground; }
+    const Ground& GroundPlane() const { return ground_; }
+    // Stands every landed vessel upright on the ground, when there is one.
+    void StandLanded();
 
     // ---- motion
     // Force and torque (vessel frame, about the vessel's origin) that its
@@ -341,6 +347,7 @@ private:
     double simTime_ = 0, sysTime_ = 0, stepLength_ = 0.1, lastStep_ = 0.1;
     uint64_t rng_ = 0;
     VECTOR3 gravity_{0, 0, 0};
+    Ground ground_;
     char debug_[OAPI_DEBUGSTRING_SIZE] = {0};
 
     std::deque<HandleEntry> handles_;

@@ -9,6 +9,7 @@
 
 #include "host_fixture.h"
 #include "host_run.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -213,6 +214,28 @@ TEST_F(CliTest, DefinitionShowsAVesselAsItIsNow) {
               "at0\n");
 }
 
+// On a ground the scenario names, a landed dust devil slides on its drive and
+// a lander let go above the ground comes down and stands on its tail.
+TEST_F(CliTest, OnAGroundVesselsSlideAndLand) {
+    root.Write("Scenarios/plain.scn",
+               "BEGIN_ENVIRONMENT\n  Gravity 0 -3.71 0\n  Ground 0\nEND_ENVIRONMENT\n"
+               "BEGIN_SHIPS\nD:Whirlcone\n  STATUS Landed\n  POS 0 0 0\nEND\n"
+               "L:Vandor\n  STATUS Free\n  POS 50 10 0\nEND\nEND_SHIPS\n");
+    HostRun r = Host(Commands({"scenario Scenarios/plain.scn", "thrust D main 1", "run 3", "print state D",
+                               "print state L", "save Scenarios/again.scn"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = testsupport::Lines(r.out);
+    ASSERT_EQ(lines.size(), 17u) << r.out;
+    EXPECT_EQ(lines[1], "  STATUS Landed");
+    EXPECT_EQ(lines[2].rfind("  POS 0 0 ", 0), 0u) << lines[2];
+    EXPECT_GT(std::stod(lines[2].substr(10)), 3.0) << "the devil should have slid along z";
+    EXPECT_EQ(lines[9], "L:Vandor");
+    EXPECT_EQ(lines[10], "  STATUS Landed");
+    EXPECT_EQ(lines[11], "  POS 50 4.028 0");
+    EXPECT_EQ(lines[13], "  RMAT 1 0 0 0 0 1 0 -1 0");
+    EXPECT_NE(root.Read("Scenarios/again.scn").find("  Gravity 0 -3.71 0\n  Ground 0\n"), std::string::npos);
+}
+
 struct CliError {
     const char* name;
     std::vector<std::string> args;
@@ -226,6 +249,7 @@ class CliErrorTest : public CliTest, public ::testing::WithParamInterface<CliErr
 TEST_P(CliErrorTest, StopsWithTheCommandsPlaceAndStatusOne) {
     root.Write("Scripts/bad.txt", "create A Probe\n\nfly A\nprint vessels\n");
     root.Write("Scenarios/broken.scn", "BEGIN_SHIPS\nP:Probe\n  POS 0 0\nEND\nEND_SHIPS\n");
+    root.Write("Scenarios/ground.scn", "BEGIN_ENVIRONMENT\n  Ground low\nEND_ENVIRONMENT\n");
     std::vector<std::string> args = GetParam().args;
     args.insert(args.end(), {"-e", "print vessels"});
     HostRun r = Host(args);
@@ -256,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliError{"TraceOfNobody", Commands({"print trace Nobody"}), "error: -e:1: no vessel named Nobody"},
         CliError{"BadStroke", Commands({"create A Probe", "key A E twice"}),
                  "error: -e:2: usage: key NAME SPEC [down|up]"},
+        CliError{"BadGround", Commands({"scenario Scenarios/ground.scn"}),
+                 "error: -e:1: Scenarios/ground.scn:2: Ground needs one number"},
         CliError{"KeysOfNobody", Commands({"print keys Nobody"}), "error: -e:1: no vessel named Nobody"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,306 @@
+// The ground model. A body on the ground does not turn; it slides in the
+// ground's plane against friction that its standing member's coefficients
+// give, along that member's length and across it, each as a Coulomb
+// friction of its own. Every phase (sliding one way, held, lifting off) has
+// constant forces on a mass that falls at a constant rate, so each is
+// integrated in closed form and the moments it ends are found within it.
+#include "ground.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "falling_mass.h"
+#include "world.h"
+
+namespace host {
+
+namespace {
+
+const VECTOR3 kUp{0, 1, 0};
+const double kNever = std::numeric_limits<double>::infinity();
+
+// Closer than these, a body stands upright on the ground already.
+const double kTilt = 1e-12;   // of its up against the ground's
+const double kHeight = 1e-9;  // m
+
+// Phases of one burn segment beyond this are a body at the edge between
+// held and sliding; it is held for the rest of the segment.
+const int kMaxPhases = 64;
+
+int Sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+
+// The first moment from now at which value + slope·t rises above 0.
+double FirstAbove(double value, double slope) {
+    if (value > 0) return 0;
+    if (slope > 0) return -value / slope;
+    return kNever;
+}
+
+// The member whose touchdown points carry the body: the first in index order
+// that hangs on no parent.
+Vessel* StandingMember(const World& world, const Body& body) {
+    Vessel* best = nullptr;
+    int bestIndex = 0;
+    for (const Rel& r : body.rels) {
+        if (r.v->Parent() != nullptr) continue;
+        int i = world.IndexOf(r.v);
+        if (best == nullptr || i < bestIndex) {
+            best = r.v;
+            bestIndex = i;
+        }
+    }
+    return best != nullptr ? best : body.lead;
+}
+
+// The shortest turn that takes the unit vector a onto the unit vector b, by
+// Rodrigues' formula from the sine and cosine themselves, so that a quarter
+// turn comes out with exact zeros.
+MATRIX3 TurnOnto(const VECTOR3& a, const VECTOR3& b) {
+    VECTOR3 axis = crossp(a, b);
+    double s = length(axis), c = dotp(a, b);
+    if (s == 0 && c > 0) return Identity();
+    VECTOR3 k = s > 0 ? axis / s : Unit(crossp(a, std::fabs(a.x) < 0.9 ? _V(1, 0, 0) : _V(0, 1, 0)));
+    MATRIX3 K = _M(0, -k.z, k.y, k.z, 0, -k.x, -k.y, k.x, 0);
+    MATRIX3 K2 = mul(K, K);
+    double c1 = 1 - c;
+    return _M(1 + c1 * K2.m11, s * K.m12 + c1 * K2.m12, s * K.m13 + c1 * K2.m13, s * K.m21 + c1 * K2.m21,
+              1 + c1 * K2.m22, s * K.m23 + c1 * K2.m23, s * K.m31 + c1 * K2.m31, s * K.m32 + c1 * K2.m32,
+              1 + c1 * K2.m33);
+}
+
+// The directions along and across a vessel standing on the ground, in the
+// ground's plane: its forward axis, or for a vessel that stands on its tail,
+// the way from the middle of its second and third touchdown points to the
+// first.
+void GroundAxes(const Vessel& v, VECTOR3 axis[2]) {
+    const VECTOR3* p = v.touchdown;
+    const VECTOR3 ways[3] = {_V(0, 0, 1), p[0] - (p[1] + p[2]) * 0.5, _V(1, 0, 0)};
+    axis[0] = _V(0, 0, 1);
+    for (const VECTOR3& way : ways) {
+        VECTOR3 flat = mul(v.rot, way);
+        flat.y = 0;
+        if (length(flat) > 1e-6 * length(way)) {
+            axis[0] = Unit(flat);
+            break;
+        }
+    }
+    axis[1] = crossp(kUp, axis[0]);
+}
+
+// The first moment in (0, left] at which a slide along one axis stops:
+// its speed u0 + A·∫dt/m + B·t, for a mass m falling at q, comes to 0 from
+// the side `sign`. Its acceleration A/m(t) + B changes sign at most once, so
+// the speed is monotonic on either side of that moment.
+double StopTime(double u0, int sign, double A, double B, double m, double q, double left) {
+    if (q == 0) {
+        double a = sign * (A / m + B);
+        if (!(a < 0)) return kNever;
+        double t = std::fabs(u0) / -a;
+        return t <= left ? t : kNever;
+    }
+    auto ahead = [&](double t) { return sign * (u0 + A * FallingMass(m, q, t).speed + B * t); };
+    double lo = 0, hi = left;
+    if (B != 0) {
+        double turn = (m + A / B) / q;
+        if (turn > 0 && turn < left) (ahead(turn) <= 0 ? hi : lo) = turn;
+    }
+    if (ahead(hi) > 0) return kNever;
+    for (int i = 0; i < 200; ++i) {
+        double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi) break;
+        (ahead(mid) > 0 ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+// The rest of a burn from a moment of the step on.
+std::vector<Segment> Tail(const std::vector<Segment>& burn, double from) {
+    std::vector<Segment> out;
+    for (Segment s : burn) {
+        double end = s.start + s.length;
+        if (end <= from) continue;
+        if (s.start < from) {
+            s.mass -= s.flow * (from - s.start);
+            s.length = end - from;
+            s.start = 0;
+        } else {
+            s.start -= from;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+void SetLanded(const Body& body, bool landed) {
+    for (const Rel& r : body.rels) r.v->status = landed ? 1 : 0;
+}
+
+// The body on the ground for the step, or until it lifts off: returns that
+// moment, or dt.
+double Slide(const World& world, const Body& body, const std::vector<Segment>& burn, const VECTOR3& g,
+             double dt) {
+    Vessel* lead = body.lead;
+    const Vessel* stand = StandingMember(world, body);
+    VECTOR3 axis[2];
+    GroundAxes(*stand, axis);
+    const double mu[2] = {stand->frictionLng > 0 ? stand->frictionLng : 0,
+                          stand->frictionLat > 0 ? stand->frictionLat : 0};
+    const double gn = g.y, gk[2] = {dotp(g, axis[0]), dotp(g, axis[1])};
+    double u[2] = {dotp(lead->vel, axis[0]), dotp(lead->vel, axis[1])};
+    int sliding[2] = {Sign(u[0]), Sign(u[1])};
+    MATRIX3 toGlobal = mul(lead->rot, body.axes);
+    VECTOR3 moved{0, 0, 0};
+    double liftoff = dt;
+
+    for (const Segment& seg : burn) {
+        VECTOR3 f = mul(toGlobal, seg.force);
+        const double fn = f.y, fk[2] = {dotp(f, axis[0]), dotp(f, axis[1])};
+        const double q = seg.flow;
+        double t = 0;
+        for (int phase = 0; t < seg.length && liftoff == dt; ++phase) {
+            double m = seg.mass - q * t, left = seg.length - t;
+            if (phase == kMaxPhases) {
+                sliding[0] = sliding[1] = 0;
+                u[0] = u[1] = 0;
+                break;
+            }
+            // What ends this phase: lifting off, an axis coming to rest, or
+            // a held one breaking free (all linear in the mass but the stop).
+            double next = left;
+            int axisEvent = -1;
+            double lift = FirstAbove(fn + gn * m, -gn * q);
+            bool lifts = lift <= next;
+            if (lifts) next = lift;
+            int breakSign[2] = {0, 0};
+            for (int k = 0; k < 2; ++k) {
+                double when;
+                if (sliding[k] != 0) {
+                    int s = sliding[k];
+                    when = StopTime(u[k], s, fk[k] + s * mu[k] * fn, gk[k] + s * mu[k] * gn, m, q, left);
+                } else {
+                    double plus = fk[k] + mu[k] * fn, plusPerKg = gk[k] + mu[k] * gn;
+                    double minus = -fk[k] + mu[k] * fn, minusPerKg = -gk[k] + mu[k] * gn;
+                    double up = FirstAbove(plus + plusPerKg * m, -plusPerKg * q);
+                    double down = FirstAbove(minus + minusPerKg * m, -minusPerKg * q);
+                    when = std::fmin(up, down);
+                    breakSign[k] = up <= down ? 1 : -1;
+                }
+                if (when < next) {
+                    next = when;
+                    axisEvent = k;
+                    lifts = false;
+                }
+            }
+            MassIntegrals mi = FallingMass(m, q, next);
+            for (int k = 0; k < 2; ++k) {
+                int s = sliding[k];
+                if (s == 0) continue;
+                double a = fk[k] + s * mu[k] * fn, b = gk[k] + s * mu[k] * gn;
+                moved = moved + axis[k] * (u[k] * next + a * mi.distance + b * next * next / 2);
+                u[k] += a * mi.speed + b * next;
+            }
+            t += next;
+            if (lifts) {
+                liftoff = seg.start + t;
+            } else if (axisEvent >= 0) {
+                int k = axisEvent;
+                if (sliding[k] != 0) {
+                    sliding[k] = 0;
+                    u[k] = 0;
+                } else {
+                    sliding[k] = breakSign[k];
+                }
+            }
+        }
+        if (liftoff < dt) break;
+    }
+    lead->pos = lead->pos + moved;
+    lead->vel = axis[0] * u[0] + axis[1] * u[1];
+    lead->angVel = _V(0, 0, 0);
+    Restore(body.rels, lead);
+    return liftoff;
+}
+
+bool TouchesDown(const World& world, const Body& body, const Ground& ground) {
+    const Vessel* v = StandingMember(world, body);
+    VECTOR3 w = mul(v->rot, v->angVel);
+    double lowest = kNever, sink = 0;
+    for (const VECTOR3& p : v->touchdown) {
+        VECTOR3 arm = mul(v->rot, p);
+        double h = v->pos.y + arm.y - ground.height;
+        if (h < lowest) {
+            lowest = h;
+            sink = (v->vel + crossp(w, arm)).y;
+        }
+    }
+    return lowest < 0 && sink <= 0;
+}
+
+}  // namespace
+
+StandingPlane PlaneOf(const Vessel& v) {
+    const VECTOR3* p = v.touchdown;
+    VECTOR3 n = crossp(p[2] - p[0], p[1] - p[0]);
+    double len = length(n);
+    if (!(len > 1e-12) || !std::isfinite(len)) {
+        // Points in a line make no plane: the vessel stands upright on the
+        // lowest of them.
+        return StandingPlane{_V(0, 1, 0), std::fmin(p[0].y, std::fmin(p[1].y, p[2].y))};
+    }
+    n = n / len;
+    return StandingPlane{n, dotp(p[0], n)};
+}
+
+void Settle(const World& world, const Body& body, const Ground& ground) {
+    Vessel* lead = body.lead;
+    Vessel* stand = StandingMember(world, body);
+    StandingPlane plane = PlaneOf(*stand);
+    VECTOR3 up = mul(stand->rot, plane.up);
+    if (length(up - kUp) > kTilt) {
+        MATRIX3 turn = TurnOnto(Unit(up), kUp);
+        lead->pos = stand->pos + mul(turn, lead->pos - stand->pos);
+        lead->rot = Orthonormal(mul(turn, lead->rot));
+    }
+    lead->vel.y = 0;
+    lead->angVel = _V(0, 0, 0);
+    Restore(body.rels, lead);
+    double height = ground.height - plane.offset;  // of the standing member's origin
+    if (std::fabs(height - stand->pos.y) > kHeight) {
+        lead->pos.y = lead == stand ? height : lead->pos.y + (height - stand->pos.y);
+        Restore(body.rels, lead);
+    }
+}
+
+void GroundStep(const World& world, Body& body, const std::vector<Segment>& burn, const Ground& ground,
+                const VECTOR3& gravity, double dt) {
+    double flying = 0;  // the moment from which the body flies
+    if (body.landed) {
+        Settle(world, body, ground);
+        flying = Slide(world, body, burn, gravity, dt);
+        SetLanded(body, flying >= dt);
+        if (flying >= dt) return;
+    }
+    MoveBody(body, flying > 0 ? Tail(burn, flying) : burn, gravity, dt - flying);
+    if (TouchesDown(world, body, ground)) {
+        Settle(world, body, ground);
+        SetLanded(body, true);
+    }
+}
+
+void World::StandLanded() {
+    if (!ground_.present) return;
+    std::vector<Vessel*> done;
+    for (Vessel* lead : vessels_) {
+        if (std::find(done.begin(), done.end(), lead) != done.end()) continue;
+        std::vector<Vessel*> members = Assembly(lead);
+        done.insert(done.end(), members.begin(), members.end());
+        Body body = MakeBody(members, lead);
+        if (body.landed) {
+            Settle(*this, body, ground_);
+            SetLanded(body, true);
+        }
+    }
+}
+
+}  // namespace host

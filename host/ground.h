@@ -1,0 +1,43 @@
+// Ground contact: a flat ground that a scenario names, and how vessels stand
+// on it, slide with friction, stop, lift off and touch down.
+#ifndef HOST_GROUND_H
+#define HOST_GROUND_H
+
+#include <vector>
+
+#include "motion.h"
+
+namespace host {
+
+class World;
+
+// The plane y = height of the global frame; its up is +y.
+struct Ground {
+    bool present = false;
+    double height = 0;
+};
+
+// The plane of a vessel's three touchdown points, in its own frame: its up
+// (a unit vector) and where it lies along it (dotp(p, up) == offset for the
+// points p on it). The up follows the points' order: (p3 - p1) x (p2 - p1).
+struct StandingPlane {
+    VECTOR3 up;
+    double offset;
+};
+StandingPlane PlaneOf(const Vessel& v);
+
+// One step of a body above or on the ground: free flight until its
+// touchdown points meet the ground, then on the ground, where it slides
+// against its friction, stops, and lifts off when the push away from the
+// ground outweighs it.
+void GroundStep(const World& world, Body& body, const std::vector<Segment>& burn, const Ground& ground,
+                const VECTOR3& gravity, double dt);
+
+// Stands a landed body upright on its touchdown points on the ground, at rest
+// but for its slide along the ground. A body that stands so already is left
+// exactly as it is.
+void Settle(const World& world, const Body& body, const Ground& ground);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,270 @@
+// Ground contact against the closed forms of mechanics: a falling vessel
+// touches down and turns Landed; a landed one slides against Coulomb
+// friction along and across itself and stops where v²/2μg says, at any step
+// length; friction holds it on a gentle slope; thrust that outweighs it
+// lifts it off at the moment the falling mass says. Without a ground, a
+// landed vessel is held where it stands, as before.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "definition.h"
+#include "expectations.h"
+#include "host_fixture.h"
+#include "mathutil.h"
+
+namespace {
+
+using host::Vessel;
+using testsupport::ExpectNear;
+
+const double kG = 9.81;
+// The probe: 100 kg hull, 50 kg propellant, 1000 N main engine at 1000 m/s,
+// friction 0.1 along (its z axis) and 0.5 across, touchdown points 1 m below
+// its origin.
+const double kProbeMass = 150, kProbeThrust = 1000, kProbeFlow = 1;
+const double kMuAlong = 0.1, kMuAcross = 0.5;
+
+class Ground : public ProbeTest {
+protected:
+    void SetUp() override {
+        ProbeTest::SetUp();
+        Flat(_V(0, -kG, 0));
+    }
+    void Flat(const VECTOR3& gravity, double height = 0) {
+        world->SetGravity(gravity);
+        host::Ground g;
+        g.present = true;
+        g.height = height;
+        world->SetGround(g);
+    }
+    // A vessel landed at a place with a velocity along the ground.
+    Vessel* Landed(const std::string& name, const std::string& cls, const VECTOR3& pos,
+                   const VECTOR3& vel = _V(0, 0, 0)) {
+        Vessel* v = Create(name, cls, pos);
+        v->status = 1;
+        world->Reposition(v, pos, v->rot, vel, _V(0, 0, 0));
+        world->StandLanded();
+        return v;
+    }
+    void Fresh() {
+        world = std::make_unique<host::World>(root.Path());
+        Flat(_V(0, -kG, 0));
+    }
+};
+
+TEST_F(Ground, AFallingVesselTouchesDownTurnsLandedAndSlidesToAStop) {
+    world->SetStepLength(0.1);
+    Vessel* p = Create("P", "Probe", _V(0, 10, 0));
+    world->Reposition(p, p->pos, p->rot, _V(0, 0, 3), _V(0, 0, 0));
+    // Its points fall 9 m: 1.3546 s, so it is still falling after 13 steps.
+    world->Step(13);
+    EXPECT_EQ(p->status, 0);
+    EXPECT_NEAR(p->pos.y, 10 - kG * 1.3 * 1.3 / 2, 1e-9);
+    world->Step();
+    EXPECT_EQ(p->status, 1);
+    EXPECT_EQ(p->pos.y, 1.0);  // on its points
+    EXPECT_EQ(p->vel.y, 0.0);
+    EXPECT_NEAR(p->vel.z, 3, 1e-12);  // the speed along the ground is kept
+    // Then friction along it stops it after v²/2μg.
+    world->Run(10);
+    EXPECT_EQ(length(p->vel), 0.0);
+    EXPECT_NEAR(p->pos.z, 3 * 1.4 + 9 / (2 * kMuAlong * kG), 1e-9);
+    EXPECT_EQ(p->status, 1);
+}
+
+class SlideAtStep : public Ground, public ::testing::WithParamInterface<double> {};
+
+// Along and across, each with its own coefficient, at any step length.
+TEST_P(SlideAtStep, StopsWhereTheClosedFormSays) {
+    world->SetStepLength(GetParam());
+    Vessel* p = Landed("P", "Probe", _V(0, 1, 0), _V(2, 0, 2));
+    ExpectNear(p->vel, _V(2, 0, 2), 0);
+    world->Run(0.3);
+    // Each axis slowed by its own friction; across, it stops after 0.41 s.
+    double t = world->SimTime();
+    ExpectNear(p->vel, _V(std::fmax(0.0, 2 - kMuAcross * kG * t), 0, 2 - kMuAlong * kG * t), 1e-12);
+    world->Run(5);
+    ExpectNear(p->vel, _V(0, 0, 0), 0);
+    ExpectNear(p->pos, _V(4 / (2 * kMuAcross * kG), 1, 4 / (2 * kMuAlong * kG)), 1e-12);
+    world->Run(2);
+    ExpectNear(p->pos, _V(4 / (2 * kMuAcross * kG), 1, 4 / (2 * kMuAlong * kG)), 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(StepLengths, SlideAtStep, ::testing::Values(0.01, 0.1, 0.37, 1.0));
+
+struct Slope {
+    const char* name;
+    double tangential;  // m/s² of gravity along the probe's length
+    bool holds;
+};
+
+void PrintTo(const Slope& s, std::ostream* os) { *os << s.name; }
+
+class OnASlope : public Ground, public ::testing::WithParamInterface<Slope> {};
+
+// A ground that gravity does not meet square on is a slope: static friction
+// holds the vessel until the pull along it exceeds μ times its weight.
+TEST_P(OnASlope, FrictionHoldsOrLetsItSlide) {
+    Flat(_V(0, -kG, GetParam().tangential));
+    Vessel* p = Landed("P", "Probe", _V(0, 1, 0));
+    world->SetStepLength(0.25);
+    world->Run(2);
+    double a = GetParam().holds ? 0 : GetParam().tangential - kMuAlong * kG;
+    EXPECT_NEAR(p->vel.z, a * 2, 1e-12);
+    EXPECT_NEAR(p->pos.z, a * 2, 1e-12);
+    EXPECT_EQ(p->status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pulls, OnASlope,
+                         ::testing::Values(Slope{"Gentle", 0.5, true}, Slope{"AtTheEdge", kMuAlong* kG, true},
+                                           Slope{"Steep", 1.5, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The probe's engine pushes along the ground against friction μ·m(t)·g while
+// its mass falls: v = F/q·ln(m0/m) - μg·t.
+TEST_F(Ground, ThrustAlongTheGroundBreaksItFreeAndDrawsPropellant) {
+    Vessel* p = Landed("P", "Probe", _V(0, 1, 0));
+    world->SetThrusterGroupLevel(p, THGROUP_MAIN, 1);
+    world->SetStepLength(0.3);
+    world->Run(1.2);
+    double expected =
+        kProbeThrust / kProbeFlow * std::log(kProbeMass / (kProbeMass - 1.2)) - kMuAlong * kG * 1.2;
+    EXPECT_NEAR(p->vel.z, expected, 1e-12);
+    EXPECT_NEAR(p->propellants[0].mass, 50 - 1.2, 1e-12);
+    EXPECT_EQ(p->pos.y, 1.0);
+}
+
+// The dust devil slides without friction on its drive: the speed of the
+// rocket equation, along the ground (the fault the issue reports: it stood
+// still though burning).
+TEST_F(Ground, ALandedDustDevilSlidesOnItsDrive) {
+    Flat(_V(0, -3.71, 0));
+    Vessel* devil = Landed("Devil", "Whirlcone", _V(5, 40, 5));
+    EXPECT_EQ(devil->pos.y, 0.0);  // it stands on its points in its own y = 0 plane
+    world->SetThrusterGroupLevel(devil, THGROUP_MAIN, 1);
+    world->SetStepLength(0.1);
+    world->Run(2);
+    const double isp = 22, full = 1142, flow = 1200 / isp;
+    EXPECT_NEAR(devil->vel.z, isp * std::log(full / (full - flow * 2)), 1e-9);
+    EXPECT_GT(devil->pos.z, 7.0);
+    EXPECT_EQ(devil->pos.y, 0.0);
+    EXPECT_EQ(devil->status, 1);
+}
+
+// The lander's main engine (69299 N) against its weight (34000 kg full): on
+// the Moon it lifts off at once; where it weighs more than the engine gives,
+// it lifts off once it has burnt enough to weigh less, at the moment the
+// falling mass gives, within a step; where it always weighs more, it stays.
+TEST_F(Ground, ThrustAboveTheWeightLiftsOffAtTheMomentTheMassAllows) {
+    const double thrust = 69299, flow = 69299.0 / 400, full = 34000;
+    struct Case {
+        double g, dt;
+        bool lifts;
+    };
+    const double lateG = thrust / 33000;  // weighs as much as the engine gives at 33000 kg
+    for (const Case& c : {Case{1.62, 0.1, true}, Case{lateG, 0.1, true}, Case{lateG, 1.0, true},
+                          Case{lateG, 0.37, true}, Case{kG, 0.5, false}}) {
+        Fresh();
+        Flat(_V(0, -c.g, 0));
+        Vessel* l = Landed("L", "Vandor", _V(0, 0, 0));
+        ExpectNear(mul(l->rot, _V(0, 0, 1)), _V(0, 1, 0), 0);  // it stands on its tail
+        EXPECT_EQ(l->pos.y, 4.028);
+        world->SetThrusterGroupLevel(l, THGROUP_MAIN, 1);
+        world->SetStepLength(c.dt);
+        world->Run(10);
+        double start = c.lifts ? (full - std::fmin(full, thrust / c.g)) / flow : 0;
+        double x = world->SimTime() - start, m = full - flow * world->SimTime();
+        double liftMass = full - flow * start;
+        double height =
+            c.lifts ? thrust / flow * (x + m / flow * std::log(m / liftMass)) - c.g * x * x / 2 : 0;
+        EXPECT_EQ(l->status, c.lifts ? 0 : 1) << "g " << c.g << " dt " << c.dt;
+        EXPECT_NEAR(l->pos.y - 4.028, height, 1e-8) << "g " << c.g << " dt " << c.dt;
+        EXPECT_NEAR(l->pos.x, 0, 1e-12);
+        EXPECT_NEAR(l->pos.z, 0, 1e-12);
+        EXPECT_NEAR(l->propellants[0].mass, 5000 - flow * world->SimTime(), 1e-9);
+    }
+}
+
+// The maneuvering unit gives no touchdown points, only the elevation of its
+// centre of gravity: it stands on the host's points at that depth.
+TEST_F(Ground, TheUnitStandsAtItsCentreOfGravitysElevation) {
+    Vessel* unit = Landed("U", "MMU", _V(0, 9, 0));
+    EXPECT_EQ(unit->pos.y, 0.75);
+    std::vector<std::string> lines = host::DescribeDefinition(*world, *unit);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "touchdown (0, -0.75, 1) (-1, -0.75, -1) (1, -0.75, -1)"),
+              lines.end());
+}
+
+// A vessel that comes down tumbling lands upright on its points, at rest but
+// for its slide.
+TEST_F(Ground, ATumblingVesselLandsUprightAndStopsTurning) {
+    Vessel* p = Create("P", "Probe", _V(0, 3, 0));
+    world->Reposition(p, p->pos, mul(host::RotX(0.7), host::RotZ(0.4)), _V(0, -2, 0), _V(0.3, 0.2, 0.1));
+    world->SetStepLength(0.05);
+    world->Run(3);
+    EXPECT_EQ(p->status, 1);
+    ExpectNear(mul(p->rot, _V(0, 1, 0)), _V(0, 1, 0), 1e-12);
+    EXPECT_EQ(p->pos.y, 1.0);
+    ExpectNear(p->angVel, _V(0, 0, 0), 0);
+}
+
+// A pod the lander holds has no ground contact of its own: the pair stands on
+// the lander's points, though the pod comes first in index order.
+TEST_F(Ground, AnAssemblyStandsOnItsMemberThatHangsOnNoParent) {
+    Vessel* pod = Create("Pod", "CargoPod", _V(0, 0, 8));
+    Vessel* lander = Create("L", "Vandor");
+    ASSERT_TRUE(lander->iface->AttachChild(reinterpret_cast<OBJHANDLE>(pod->handle),
+                                           lander->iface->GetAttachmentHandle(true, 0),
+                                           pod->iface->GetAttachmentHandle(true, 0)));
+    pod->status = 1;
+    world->StandLanded();
+    EXPECT_EQ(lander->status, 1);
+    EXPECT_NEAR(lander->pos.y, 4.028, 1e-12);
+    ExpectNear(pod->pos, _V(0, 4.028 + 8, 0), 1e-12);  // upright with the lander, 8 m above its origin
+    world->Step(5);
+    ExpectNear(pod->pos, _V(0, 4.028 + 8, 0), 1e-12);
+}
+
+// A landed world saves and loads back to the same world, the ground with it.
+TEST_F(Ground, ALandedWorldLoadsBackAsItWasSaved) {
+    Flat(_V(0, -1.62, 0), -2.5);
+    Landed("L", "Vandor", _V(3, 0, 4));
+    Landed("D", "Whirlcone", _V(40, 7, 0), _V(0, 0, 1.5));
+    world->SetStepLength(0.1);
+    world->Step(3);
+    std::string error;
+    ASSERT_TRUE(world->SaveScenario("Scenarios/landed.scn", &error)) << error;
+    std::string saved = root.Read("Scenarios/landed.scn");
+    EXPECT_NE(saved.find("  Ground -2.5\n"), std::string::npos) << saved;
+    std::vector<std::string> blocks;
+    for (Vessel* v : world->Vessels()) blocks.push_back(world->StateBlock(v));
+
+    world = std::make_unique<host::World>(root.Path());
+    ASSERT_TRUE(world->LoadScenario("Scenarios/landed.scn", &error)) << error;
+    EXPECT_TRUE(world->GroundPlane().present);
+    EXPECT_EQ(world->GroundPlane().height, -2.5);
+    ASSERT_EQ(world->Vessels().size(), blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(world->StateBlock(world->Vessels()[i]), blocks[i]);
+    EXPECT_EQ(world->Find("L")->pos.y, -2.5 + 4.028);
+}
+
+// Without a ground, as before: a landed vessel is held where it stands while
+// its engine burns, and a free one falls through where a ground would be.
+TEST_F(Ground, FreeSpaceHasNoGround) {
+    world->SetGround(host::Ground{});
+    Vessel* held = Create("Held", "Probe", _V(0, 50, 0));
+    held->status = 1;
+    world->SetThrusterGroupLevel(held, THGROUP_MAIN, 1);
+    Vessel* falling = Create("Falling", "Probe", _V(10, 1, 0));
+    world->SetStepLength(0.1);
+    world->Run(2);
+    ExpectNear(held->pos, _V(0, 50, 0), 0);
+    EXPECT_NEAR(held->propellants[0].mass, 48, 1e-12);
+    EXPECT_NEAR(falling->pos.y, 1 - kG * 2, 1e-9);
+    EXPECT_EQ(falling->status, 0);
+}
+
+}  // namespace
