@@ -6,7 +6,6 @@
 // integrated in closed form and the moments it ends are found within it.
 #include "ground.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -290,12 +289,8 @@ void GroundStep(const World& world, Body& body, const std::vector<Segment>& burn
 
 void World::StandLanded() {
     if (!ground_.present) return;
-    std::vector<Vessel*> done;
-    for (Vessel* lead : vessels_) {
-        if (std::find(done.begin(), done.end(), lead) != done.end()) continue;
-        std::vector<Vessel*> members = Assembly(lead);
-        done.insert(done.end(), members.begin(), members.end());
-        Body body = MakeBody(members, lead);
+    for (const std::vector<Vessel*>& members : Assemblies()) {
+        Body body = MakeBody(members, members.front());
         if (body.landed) {
             Settle(*this, body, ground_);
             SetLanded(body, true);

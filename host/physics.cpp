@@ -65,6 +65,20 @@ std::vector<Vessel*> World::Assembly(Vessel* v) const {
     return out;
 }
 
+std::vector<std::vector<Vessel*>> World::Assemblies() const {
+    std::vector<std::vector<Vessel*>> out;
+    out.reserve(vessels_.size());
+    // Members of assemblies met already; a vessel on its own is met only as
+    // its own lead, so only joined ones go in.
+    std::unordered_set<const Vessel*> done;
+    for (Vessel* lead : vessels_) {
+        if (!done.empty() && done.count(lead) != 0) continue;
+        out.push_back(Assembly(lead));
+        if (out.back().size() > 1) done.insert(out.back().begin(), out.back().end());
+    }
+    return out;
+}
+
 void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
                        const VECTOR3& angVel) {
     std::vector<Rel> rels = Relative(Assembly(v), v);
@@ -324,15 +338,8 @@ void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const
 }
 
 void World::IntegrateAll(double dt) {
-    // Members of assemblies met already; a vessel on its own is met only as
-    // its own lead, so only joined ones go in.
-    std::unordered_set<const Vessel*> done;
-    for (Vessel* lead : vessels_) {
-        if (!done.empty() && done.count(lead) != 0) continue;
-        std::vector<Vessel*> members = Assembly(lead);
-        if (members.size() > 1) done.insert(members.begin(), members.end());
-        // Assembly() starts from `lead`, the first member in index order.
-        Body body = MakeBody(members, lead);
+    for (const std::vector<Vessel*>& members : Assemblies()) {
+        Body body = MakeBody(members, members.front());
         std::vector<Segment> burn = PlanBurn(body, dt);
         if (ground_.present) {
             GroundStep(*this, body, burn, ground_, gravity_, dt);

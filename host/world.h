@@ -291,6 +291,9 @@ public:
                     const VECTOR3& angVel);
     // Every vessel joined to v by docks and attachments, v first.
     std::vector<Vessel*> Assembly(Vessel* v) const;
+    // Every assembly once, in index order of their first members, each of
+    // them first in its own.
+    std::vector<std::vector<Vessel*>> Assemblies() const;
     void ApplyStatus(Vessel* v, const VESSELSTATUS& status);
     // Runs a callback of v inside the trace bracket; the trace marks where
     // it began when it records anything.
