@@ -1,12 +1,16 @@
 // Ground contact against the closed forms of mechanics: a falling vessel
 // touches down and turns Landed; a landed one slides against Coulomb
 // friction along and across itself and stops where v²/2μg says, at any step
-// length; friction holds it on a gentle slope; thrust that outweighs it
-// lifts it off at the moment the falling mass says. Without a ground, a
-// landed vessel is held where it stands, as before.
+// length; friction holds it on a gentle slope; thrust along it slides it
+// from the moment it outweighs the friction, and the slide stops by friction
+// once the engine is cut; thrust that outweighs its weight lifts it off at
+// the moment the falling mass says. Without a ground, a landed vessel is
+// held where it stands, as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,19 +127,67 @@ INSTANTIATE_TEST_SUITE_P(Pulls, OnASlope,
                                            Slope{"Steep", 1.5, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Push {
+    const char* name;
+    double g;      // m/s², straight down
+    double level;  // of the probe's main engine, along its length
+    double dt;     // s, step length
+    double burn;   // s, of burning before the engine is cut
+};
+
+void PrintTo(const Push& p, std::ostream* os) { *os << p.name; }
+
+class UnderThrust : public Ground, public ::testing::WithParamInterface<Push> {};
+
 // The probe's engine pushes along the ground against friction μ·m(t)·g while
-// its mass falls: v = F/q·ln(m0/m) - μg·t.
-TEST_F(Ground, ThrustAlongTheGroundBreaksItFreeAndDrawsPropellant) {
+// its mass falls. It is held until the thrust F outweighs the friction, at
+// the moment tb its mass comes down to mb = F/μg; from there, for a time τ,
+// v = F/q·ln(mb/m) - μgτ and x = F/q·(τ + m/q·ln(m/mb)) - μgτ²/2. When the
+// engine is cut it coasts on and stops after v²/2μg more.
+TEST_P(UnderThrust, SlidesAsTheFallingMassSaysAndStopsByFriction) {
+    const Push& c = GetParam();
+    Flat(_V(0, -c.g, 0));
     Vessel* p = Landed("P", "Probe", _V(0, 1, 0));
-    world->SetThrusterGroupLevel(p, THGROUP_MAIN, 1);
-    world->SetStepLength(0.3);
-    world->Run(1.2);
-    double expected =
-        kProbeThrust / kProbeFlow * std::log(kProbeMass / (kProbeMass - 1.2)) - kMuAlong * kG * 1.2;
-    EXPECT_NEAR(p->vel.z, expected, 1e-12);
-    EXPECT_NEAR(p->propellants[0].mass, 50 - 1.2, 1e-12);
+    world->SetThrusterGroupLevel(p, THGROUP_MAIN, c.level);
+    world->SetStepLength(c.dt);
+    world->Run(c.burn);
+    const double t = world->SimTime(), F = kProbeThrust * c.level, q = kProbeFlow * c.level;
+    const double mug = kMuAlong * c.g, m = kProbeMass - q * t;
+    const double mb = std::fmin(kProbeMass, F / mug), tb = (kProbeMass - mb) / q;
+    double v = 0, x = 0;
+    if (tb < t) {
+        double tau = t - tb;
+        v = F / q * std::log(mb / m) - mug * tau;
+        x = F / q * (tau + m / q * std::log(m / mb)) - mug * tau * tau / 2;
+    }
+    EXPECT_NEAR(p->vel.z, v, 1e-12);
+    EXPECT_NEAR(p->pos.z, x, 1e-10);
+    EXPECT_NEAR(p->propellants[0].mass, 50 - q * t, 1e-12);
+    ExpectNear(_V(p->pos.x, p->pos.y, p->vel.x), _V(0, 1, 0), 0);
+    EXPECT_EQ(p->vel.y, 0.0);
+    EXPECT_EQ(p->status, 1);
+
+    world->SetThrusterGroupLevel(p, THGROUP_MAIN, 0);
+    world->Run(v / mug + 2 * c.dt);
+    EXPECT_EQ(length(p->vel), 0.0);
+    EXPECT_NEAR(p->pos.z, x + v * v / (2 * mug), 1e-10);
     EXPECT_EQ(p->pos.y, 1.0);
+    EXPECT_EQ(p->status, 1);
 }
+
+// Probe: 1000 N on 150 kg at μ 0.1. Under 67.5676 m/s² it weighs 1000 N of
+// friction at 148 kg, which it burns down to in 2 s.
+const double kHeavy = kProbeThrust / (kMuAlong * 148);
+
+INSTANTIATE_TEST_SUITE_P(Pushes, UnderThrust,
+                         ::testing::Values(Push{"FullThrust", kG, 1, 0.1, 1.2},
+                                           Push{"FullThrustLongSteps", kG, 1, 0.3, 1.2},
+                                           Push{"FullThrustOneStep", kG, 1, 1.5, 1.5},
+                                           Push{"HalfThrustOddSteps", kG, 0.5, 0.37, 3},
+                                           Push{"TooWeakToMoveIt", kG, 0.1, 0.1, 2},
+                                           Push{"BreaksFreeAsItLightens", kHeavy, 1, 0.1, 5},
+                                           Push{"BreaksFreeWithinAStep", kHeavy, 1, 0.7, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The dust devil slides without friction on its drive: the speed of the
 // rocket equation, along the ground (the fault the issue reports: it stood
@@ -252,16 +304,25 @@ TEST_F(Ground, ALandedWorldLoadsBackAsItWasSaved) {
 }
 
 // Without a ground, as before: a landed vessel is held where it stands while
-// its engine burns, and a free one falls through where a ground would be.
+// its engine burns, and a free one falls through where a ground would be. A
+// scenario that names no ground is free space, whatever the last world had.
 TEST_F(Ground, FreeSpaceHasNoGround) {
-    world->SetGround(host::Ground{});
-    Vessel* held = Create("Held", "Probe", _V(0, 50, 0));
-    held->status = 1;
+    root.Write("Scenarios/space.scn",
+               "BEGIN_ENVIRONMENT\n  Gravity 0 -9.81 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\n"
+               "Held:Probe\n  STATUS Landed\n  POS 0 50 0\nEND\n"
+               "Falling:Probe\n  STATUS Free\n  POS 10 1 0\nEND\nEND_SHIPS\n");
+    std::string error;
+    ASSERT_TRUE(world->LoadScenario("Scenarios/space.scn", &error)) << error;
+    EXPECT_FALSE(world->GroundPlane().present);
+    Vessel* held = world->Find("Held");
+    Vessel* falling = world->Find("Falling");
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(falling, nullptr);
     world->SetThrusterGroupLevel(held, THGROUP_MAIN, 1);
-    Vessel* falling = Create("Falling", "Probe", _V(10, 1, 0));
     world->SetStepLength(0.1);
     world->Run(2);
     ExpectNear(held->pos, _V(0, 50, 0), 0);
+    EXPECT_EQ(held->status, 1);
     EXPECT_NEAR(held->propellants[0].mass, 48, 1e-12);
     EXPECT_NEAR(falling->pos.y, 1 - kG * 2, 1e-9);
     EXPECT_EQ(falling->status, 0);
