@@ -14,8 +14,6 @@ namespace {
 
 using host::Vessel;
 
-OBJHANDLE H(const Vessel* v) { return reinterpret_cast<OBJHANDLE>(v->handle); }
-
 class Definition : public ProbeTest {};
 
 // The whole listing of a small vessel with a partner at a port and a child on

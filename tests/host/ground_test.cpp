@@ -268,8 +268,7 @@ TEST_F(Ground, ATumblingVesselLandsUprightAndStopsTurning) {
 TEST_F(Ground, AnAssemblyStandsOnItsMemberThatHangsOnNoParent) {
     Vessel* pod = Create("Pod", "CargoPod", _V(0, 0, 8));
     Vessel* lander = Create("L", "Vandor");
-    ASSERT_TRUE(lander->iface->AttachChild(reinterpret_cast<OBJHANDLE>(pod->handle),
-                                           lander->iface->GetAttachmentHandle(true, 0),
+    ASSERT_TRUE(lander->iface->AttachChild(H(pod), lander->iface->GetAttachmentHandle(true, 0),
                                            pod->iface->GetAttachmentHandle(true, 0)));
     pod->status = 1;
     world->StandLanded();

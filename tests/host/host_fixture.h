@@ -9,6 +9,9 @@
 // point for a parent.
 void AddTestClasses(const testsupport::TempRoot& root);
 
+// The handle by which the modules know a vessel.
+inline OBJHANDLE H(const host::Vessel* v) { return reinterpret_cast<OBJHANDLE>(v->handle); }
+
 class ProbeTest : public testsupport::HostTest {
 protected:
     ProbeTest() { AddTestClasses(root); }

@@ -16,8 +16,6 @@ namespace {
 using host::Vessel;
 using testsupport::ExpectNear;
 
-OBJHANDLE H(const Vessel* v) { return reinterpret_cast<OBJHANDLE>(v->handle); }
-
 class WorldTest : public ProbeTest {};
 
 TEST_F(WorldTest, VesselsKeepIndexOrderAndUniqueNamesIgnoringCase) {
