@@ -87,15 +87,16 @@ bool BadFileName(const std::string& name) {
 
 const std::vector<CommandHelp>& Commands() {
     static const std::vector<CommandHelp> commands = {
-        {"scenario FILE", "load a scenario (from the root, or an absolute path); it replaces the world"},
+        {"scenario FILE",
+         "load a scenario (from the root, or an absolute path) in a new session: modules loaded afresh"},
         {"create NAME CLASS [x y z]", "create a vessel in free flight at a global position (default origin)"},
         {"delete NAME", "delete a vessel"},
         {"dt S", "step length in seconds, 1e-06 to 3600 (default 0.1)"},
         {"step [N]", "N time steps (default 1)"},
         {"run S", "time steps until S more seconds of simulation time have passed"},
-        {"key NAME SPEC",
-         "press and release a key: [MOD+]...KEY, KEY A-Z 0-9 NUM0-NUM9 #1-#255, "
-         "MOD LSHIFT RSHIFT LCTRL RCTRL LALT RALT"},
+        {"key NAME SPEC [down|up]",
+         "press and release a key, or only press or release it: [MOD+]...KEY, KEY A-Z 0-9 NUM0-NUM9 "
+         "#1-#255, MOD LSHIFT RSHIFT LCTRL RCTRL LALT RALT"},
         {"move NAME x y z [in OTHER]", "place a vessel in the global frame, or in OTHER's vessel frame"},
         {"spin NAME wx wy wz", "angular velocity in the vessel frame, rad/s"},
         {"thrust NAME GROUP LEVEL", "level 0-1 of a thruster group (number 0-14 or main, retro, hover, ...)"},
@@ -120,6 +121,9 @@ const std::vector<CommandHelp>& Commands() {
         {"print hud NAME brief", "the HUD's texts that are not empty, each after 'NAME HUD:'"},
         {"print state NAME", "the vessel's scenario block as save writes it"},
         {"print trace NAME", "the host calls the vessel made since the last look"},
+        {"print streams NAME", "the vessel's particle streams, each with its level now"},
+        {"print definition NAME", "what the vessel has now: hull, tanks, thrusters, docks, points, ..."},
+        {"print keys NAME", "what the vessel answered to each key since the last look: KEY down|up -> N"},
     };
     return commands;
 }

@@ -383,6 +383,10 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                         return fail(k, "Seed needs one whole number from 0 to 18446744073709551615");
                 } else if (Same(ew[0], "Ground")) {
                     if (!Numbers(ew, 1, d, 1)) return fail(k, "Ground needs one number, its height");
+                    // A vessel stands on it, so it lies where a vessel may be.
+                    if (std::fabs(d[0]) > kMaxDistance)
+                        return fail(k, "Ground lies from -" + fmt::Num(kMaxDistance) + " to " +
+                                           fmt::Num(kMaxDistance));
                     out->ground.present = true;
                     out->ground.height = d[0];
                 } else if (Same(ew[0], "Gravity")) {

@@ -250,6 +250,7 @@ TEST_P(CliErrorTest, StopsWithTheCommandsPlaceAndStatusOne) {
     root.Write("Scripts/bad.txt", "create A Probe\n\nfly A\nprint vessels\n");
     root.Write("Scenarios/broken.scn", "BEGIN_SHIPS\nP:Probe\n  POS 0 0\nEND\nEND_SHIPS\n");
     root.Write("Scenarios/ground.scn", "BEGIN_ENVIRONMENT\n  Ground low\nEND_ENVIRONMENT\n");
+    root.Write("Scenarios/deep.scn", "BEGIN_ENVIRONMENT\n  Ground -1e300\nEND_ENVIRONMENT\n");
     std::vector<std::string> args = GetParam().args;
     args.insert(args.end(), {"-e", "print vessels"});
     HostRun r = Host(args);
@@ -282,6 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "error: -e:2: usage: key NAME SPEC [down|up]"},
         CliError{"BadGround", Commands({"scenario Scenarios/ground.scn"}),
                  "error: -e:1: Scenarios/ground.scn:2: Ground needs one number"},
+        CliError{"GroundTooDeep", Commands({"scenario Scenarios/deep.scn"}),
+                 "error: -e:1: Scenarios/deep.scn:2: Ground lies from -1e+15 to 1e+15"},
         CliError{"KeysOfNobody", Commands({"print keys Nobody"}), "error: -e:1: no vessel named Nobody"}),
     [](const auto& info) { return std::string(info.param.name); });
 
