@@ -46,7 +46,7 @@ const Event kEvents[] = {
       "Vandor1 HUD: 0. Bo Tran", "Vandor2 HUD: 0. Ann Lee"},
      {}},
     {"The pilot grapples the cargo pod",
-     {"debug:", "debug: Attach::free", "debug: Attach::holding Pod1", "Pod1 at 0 0 5.23 m in Vandor1's frame",
+     {"debug:", "debug: Attach::free", "debug: Attach::holding Pod1", "Pod1 at 0 0 7 m in Vandor1's frame",
       "  ATTACHED 0:0,Vandor1"},
      {}},
     {"and releases it", {"debug: Attach::free", "debug:"}, {"debug: Attach::holding Pod1"}},
