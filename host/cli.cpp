@@ -94,7 +94,7 @@ const std::vector<CommandHelp>& Commands() {
         {"dt S", "step length in seconds, 1e-06 to 3600 (default 0.1)"},
         {"step [N]", "N time steps (default 1)"},
         {"run S", "time steps until S more seconds of simulation time have passed"},
-        {"key NAME SPEC [down|up]",
+        {"key NAME KEYS [down|up]",
          "press and release a key, or only press or release it: [MOD+]...KEY, KEY A-Z 0-9 NUM0-NUM9 "
          "#1-#255, MOD LSHIFT RSHIFT LCTRL RCTRL LALT RALT"},
         {"move NAME x y z [in OTHER]", "place a vessel in the global frame, or in OTHER's vessel frame"},
@@ -234,10 +234,10 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
                         std::to_string(kMaxSteps) + " steps: set a longer step (dt) or run in parts");
         ok = steps(static_cast<long>(n));
     } else if (cmd == "key") {
-        if (!argc(2, 3)) return usage("key NAME SPEC [down|up]");
+        if (!argc(2, 3)) return usage("key NAME KEYS [down|up]");
         World::Stroke stroke = World::Stroke::PressAndRelease;
         if (w.size() == 4) {
-            if (w[3] != "down" && w[3] != "up") return usage("key NAME SPEC [down|up]");
+            if (w[3] != "down" && w[3] != "up") return usage("key NAME KEYS [down|up]");
             stroke = w[3] == "down" ? World::Stroke::Press : World::Stroke::Release;
         }
         if (!vessel(w[1], &v)) return false;

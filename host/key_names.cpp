@@ -46,12 +46,12 @@ bool ScanCode(const std::string& digits, DWORD* out) {
 
 }  // namespace
 
-bool Parse(const std::string& spec, DWORD* key, std::vector<DWORD>* held, std::string* error) {
+bool Parse(const std::string& keys, DWORD* key, std::vector<DWORD>* held, std::string* error) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (true) {
-        size_t plus = spec.find('+', start);
-        parts.push_back(spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
+        size_t plus = keys.find('+', start);
+        parts.push_back(keys.substr(start, plus == std::string::npos ? std::string::npos : plus - start));
         if (plus == std::string::npos) break;
         start = plus + 1;
     }

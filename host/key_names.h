@@ -13,7 +13,7 @@ namespace keys {
 // Reads "[MOD+]...KEY" (KEY a letter, a digit, NUM0-NUM9 or a scan code #N;
 // MOD one of LSHIFT RSHIFT LCTRL RCTRL LALT RALT, any case): the key's scan
 // code and the codes of the modifiers, in the order given.
-bool Parse(const std::string& spec, DWORD* key, std::vector<DWORD>* held, std::string* error);
+bool Parse(const std::string& keys, DWORD* key, std::vector<DWORD>* held, std::string* error);
 
 // The name of a key with the modifiers that a key state holds down, in the
 // form Parse reads: modifiers in the order above, then the key.

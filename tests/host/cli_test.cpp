@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliError{"TraceVessel", Commands({"trace off Nobody"}), "error: -e:1: no vessel named Nobody"},
         CliError{"TraceOfNobody", Commands({"print trace Nobody"}), "error: -e:1: no vessel named Nobody"},
         CliError{"BadStroke", Commands({"create A Probe", "key A E twice"}),
-                 "error: -e:2: usage: key NAME SPEC [down|up]"},
+                 "error: -e:2: usage: key NAME KEYS [down|up]"},
         CliError{"BadGround", Commands({"scenario Scenarios/ground.scn"}),
                  "error: -e:1: Scenarios/ground.scn:2: Ground needs one number"},
         CliError{"GroundTooDeep", Commands({"scenario Scenarios/deep.scn"}),
