@@ -1,14 +1,7 @@
 #include "bench_world.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-#include <vector>
-
-namespace fs = std::filesystem;
+#include <cstdlib>
 
 namespace bench {
 
@@ -42,31 +35,10 @@ std::string WorldScenario(int vessels) {
     return text + "END_SHIPS\n";
 }
 
-BenchRoot::BenchRoot() {
-    std::string pattern = (fs::temp_directory_path() / "benchroot-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    path_ = buf.data();
-    fs::copy(HOSTROOT_STAGE, path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
-BenchRoot::~BenchRoot() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
 std::string BenchRoot::Scenario(int vessels) const {
     std::string rel = "Scenarios/bench_" + std::to_string(vessels) + ".scn";
-    fs::path file = fs::path(path_) / rel;
-    if (!fs::exists(file)) std::ofstream(file, std::ios::binary) << WorldScenario(vessels);
+    if (!Exists(rel)) Write(rel, WorldScenario(vessels));
     return rel;
-}
-
-void BenchRoot::Write(const std::string& relative, const std::string& text) const {
-    fs::path file = fs::path(path_) / relative;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
 }
 
 std::unique_ptr<host::World> LoadWorld(const BenchRoot& root, int vessels) {

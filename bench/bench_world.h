@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "temp_root.h"
 #include "world.h"
 
 namespace bench {
@@ -17,21 +18,12 @@ namespace bench {
 // vessel list.
 std::string WorldScenario(int vessels);
 
-// A private copy of the staged host root, removed again when the object goes.
-class BenchRoot {
+// A private copy of the staged host root, removed again when the object goes:
+// the tests' temporary root, which also writes the benchmark worlds.
+class BenchRoot : public testsupport::TempRoot {
 public:
-    BenchRoot();
-    ~BenchRoot();
-    BenchRoot(const BenchRoot&) = delete;
-    BenchRoot& operator=(const BenchRoot&) = delete;
-    const std::string& Path() const { return path_; }
     // Writes Scenarios/bench_N.scn (once) and returns its path relative to the root.
     std::string Scenario(int vessels) const;
-    // Writes a file in the root; relative path, '/' separated.
-    void Write(const std::string& relative, const std::string& text) const;
-
-private:
-    std::string path_;
 };
 
 // A world with the scenario of that many vessels loaded; aborts when the
