@@ -13,6 +13,7 @@
 #include "definition.h"
 #include "host_session.h"
 #include "key_names.h"
+#include "loader.h"
 #include "mathutil.h"
 #include "picture.h"
 #include "run_guard.h"
@@ -29,11 +30,11 @@ using text::Number;
 using text::Shown;
 using text::Words;
 
-bool Count(const std::string& word, long* out, long max) {
+bool Count(const std::string& word, long long* out, long long max) {
     if (word.empty() || word.size() > 18) return false;
     for (char c : word)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    *out = std::strtol(word.c_str(), nullptr, 10);
+    *out = std::strtoll(word.c_str(), nullptr, 10);
     return *out <= max;
 }
 
@@ -42,7 +43,7 @@ const char* const kPrintForms =
     "NAME|streams NAME|definition NAME";
 
 bool ParseGroup(const std::string& word, THGROUP_TYPE* out) {
-    long n;
+    long long n;
     if (Count(word, &n, THGROUP_TYPE_COUNT - 1)) {
         *out = static_cast<THGROUP_TYPE>(n);
         return true;
@@ -214,12 +215,12 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
                         fmt::Num(kMaxStepLength) + " s");
         world_.SetStepLength(dt);
     } else if (cmd == "step") {
-        long n = 1;
+        long long n = 1;
         if (!argc(0, 1)) return usage("step [N]");
         if (w.size() == 2 && !Count(w[1], &n, kMaxSteps))
             return fail("bad step count '" + Shown(w[1]) + "': a count is a whole number from 0 to " +
                         std::to_string(kMaxSteps));
-        ok = steps(n);
+        ok = steps(static_cast<long>(n));
     } else if (cmd == "run") {
         double s;
         if (!argc(1, 1)) return usage("run S");
@@ -285,13 +286,13 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
     } else if (cmd == "dock") {
         if (!argc(4, 4)) return usage("dock A PORT B PORT");
         Vessel* b;
-        long pa, pb;
+        long long pa, pb;
         if (!vessel(w[1], &v) || !vessel(w[3], &b)) return false;
         if (!Count(w[2], &pa, 1000) || !Count(w[4], &pb, 1000))
             return fail("bad port number: a port is a whole number from 0");
         ok = world_.Dock(v, static_cast<int>(pa), b, static_cast<int>(pb), &why);
     } else if (cmd == "undock") {
-        long port;
+        long long port;
         if (!argc(2, 2)) return usage("undock NAME PORT");
         if (!vessel(w[1], &v)) return false;
         if (!Count(w[2], &port, 1000)) return fail("bad port number: a port is a whole number from 0");
@@ -301,9 +302,9 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
         if (!vessel(w[1], &v)) return false;
         world_.SetFocus(v);
     } else if (cmd == "seed") {
-        long n;
+        long long n;
         if (!argc(1, 1)) return usage("seed N");
-        if (!Count(w[1], &n, 999999999999999999L))
+        if (!Count(w[1], &n, 999999999999999999LL))
             return fail("bad seed '" + Shown(w[1]) + "': a seed is a whole number of up to 18 digits");
         world_.Seed(static_cast<uint64_t>(n));
     } else if (cmd == "trace") {
@@ -411,8 +412,8 @@ namespace {
 // installed with it.
 std::string DefaultRoot(const char* argv0) {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::absolute(argv0, ec);
+    fs::path exe = loader::ProgramFile();
+    if (exe.empty()) exe = fs::absolute(argv0, ec);
     fs::path staged = exe.parent_path().parent_path() / "hostroot";
 #ifdef HOSTROOT_FROM_BIN
     fs::path installed = (exe.parent_path() / HOSTROOT_FROM_BIN).lexically_normal();

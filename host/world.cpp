@@ -1,7 +1,5 @@
 #include "world.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "hostfile.h"
 #include "key_names.h"
+#include "loader.h"
 #include "mathutil.h"
 #include "text.h"
 #include "tracefmt.h"
@@ -714,27 +713,23 @@ Module* World::LoadModule(const std::string& name, std::string* error) {
     std::string rel = "Modules\\" + name + ".dll";
     if (!hostfile::Exists(rel.c_str())) return fail("module file Modules/" + name + ".dll not found");
     std::string path = hostfile::Resolve(rel.c_str());
-    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) {
-        const char* why = dlerror();
-        return fail("cannot load Modules/" + name + ".dll: " + (why ? why : "unknown error"));
-    }
+    std::string why;
+    void* lib = loader::Load(path, &why);
+    if (lib == nullptr) return fail("cannot load Modules/" + name + ".dll: " + why);
     auto m = std::make_unique<Module>();
     m->name = name;
     m->path = path;
     m->lib = lib;
-    m->ovcInit = reinterpret_cast<VESSEL* (*)(OBJHANDLE, int)>(dlsym(lib, "ovcInit"));
-    m->ovcExit = reinterpret_cast<void (*)(VESSEL*)>(dlsym(lib, "ovcExit"));
+    m->instance = loader::Instance(lib);
+    m->ovcInit = reinterpret_cast<VESSEL* (*)(OBJHANDLE, int)>(loader::Find(lib, "ovcInit"));
+    m->ovcExit = reinterpret_cast<void (*)(VESSEL*)>(loader::Find(lib, "ovcExit"));
     if (m->ovcInit == nullptr || m->ovcExit == nullptr) {
-        dlclose(lib);
+        loader::Unload(lib);
         return fail("Modules/" + name + ".dll lacks the export " +
                     std::string(m->ovcInit == nullptr ? "ovcInit" : "ovcExit"));
     }
     // The simulator announces a module to itself once it is loaded.
-    if (auto init = reinterpret_cast<void (*)(HINSTANCE)>(dlsym(lib, "InitModule"))) {
-        Dl_info info;
-        if (dladdr(reinterpret_cast<void*>(m->ovcInit), &info) != 0) init(info.dli_fbase);
-    }
+    if (auto init = reinterpret_cast<void (*)(HINSTANCE)>(loader::Find(lib, "InitModule"))) init(m->instance);
     modules_.push_back(std::move(m));
     return modules_.back().get();
 }
@@ -759,7 +754,7 @@ void World::StartSession() {
 void World::UnloadModules() {
     DestroyAll();
     while (!modules_.empty()) {
-        dlclose(modules_.back()->lib);
+        loader::Unload(modules_.back()->lib);
         modules_.pop_back();
     }
 }

@@ -26,6 +26,7 @@ struct Module {
     std::string name;  // as in the configuration file, "Vandor"
     std::string path;  // native path of the file
     void* lib = nullptr;
+    HINSTANCE instance = nullptr;  // as the module's load hook sees itself
     VESSEL* (*ovcInit)(OBJHANDLE, int) = nullptr;
     void (*ovcExit)(VESSEL*) = nullptr;
 };

@@ -1,48 +1,17 @@
 // The module files as the host meets them: their exports, the load and unload
 // hook, the version cache and the creation entry points.
-#include <dlfcn.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <ostream>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "host_fixture.h"
+#include "loader.h"
+#include "module_file.h"
 
 namespace {
-
-// Names of the symbols a shared object defines in its dynamic symbol table.
-std::set<std::string> DefinedExports(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::set<std::string> names;
-    if (bytes.size() < sizeof(Elf64_Ehdr) || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) return names;
-    Elf64_Ehdr eh;
-    std::memcpy(&eh, bytes.data(), sizeof eh);
-    auto section = [&](size_t i) {
-        Elf64_Shdr sh;
-        std::memcpy(&sh, bytes.data() + eh.e_shoff + i * eh.e_shentsize, sizeof sh);
-        return sh;
-    };
-    for (size_t i = 0; i < eh.e_shnum; ++i) {
-        Elf64_Shdr sh = section(i);
-        if (sh.sh_type != SHT_DYNSYM) continue;
-        Elf64_Shdr strtab = section(sh.sh_link);
-        for (size_t k = 0; k < sh.sh_size / sizeof(Elf64_Sym); ++k) {
-            Elf64_Sym sym;
-            std::memcpy(&sym, bytes.data() + sh.sh_offset + k * sizeof sym, sizeof sym);
-            int bind = ELF64_ST_BIND(sym.st_info);
-            if (sym.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK)) continue;
-            names.insert(std::string(bytes.data() + strtab.sh_offset + sym.st_name));
-        }
-    }
-    return names;
-}
 
 std::string ModulePath(const std::string& name) {
     return testsupport::StagedRoot() + "/Modules/" + name + ".dll";
@@ -60,7 +29,9 @@ void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.module; }
 class ModuleExports : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(ModuleExports, ExportExactlyTheEntryPointsOfTheirModule) {
-    EXPECT_EQ(DefinedExports(ModulePath(GetParam().module)), GetParam().exports);
+    ModuleFile file = ReadModuleFile(ModulePath(GetParam().module));
+    ASSERT_NE(file.format, ModuleFile::Unreadable);
+    EXPECT_EQ(file.exports, GetParam().exports);
 }
 
 const std::set<std::string> kFullEntry = {"ovcInit",    "ovcExit",    "InitModule",
@@ -72,21 +43,34 @@ INSTANTIATE_TEST_SUITE_P(Modules, ModuleExports,
                                            ExportCase{"Korvan", {"ovcInit", "ovcExit"}}),
                          [](const auto& info) { return std::string(info.param.module); });
 
+// The HUD's device context is the host's canvas, which the platform's own
+// graphics library knows nothing of: the lander's text output must reach
+// the host, whatever order the libraries were linked in.
+TEST(ModuleImports, TheLanderTakesItsHudTextOutputFromTheHost) {
+    ModuleFile file = ReadModuleFile(ModulePath("Vandor"));
+    ASSERT_NE(file.format, ModuleFile::Unreadable);
+    if (file.format != ModuleFile::Pe) GTEST_SKIP() << "only a Windows DLL names the library of each import";
+    std::set<std::string> from;
+    for (const auto& [dll, names] : file.imports)
+        for (const std::string& name : names)
+            if (name.find("TextOut") != std::string::npos) from.insert(dll);
+    EXPECT_EQ(from, std::set<std::string>{"hostcore.dll"});
+    EXPECT_EQ(file.imports.count("gdi32.dll"), 0u);
+}
+
 class ModuleFrameTest : public ProbeTest {
 protected:
     void* Symbol(const std::string& module, const char* name) {
         std::string error;
         const host::Module* m = world->LoadModule(module, &error);
         EXPECT_NE(m, nullptr) << error;
-        return m ? dlsym(m->lib, name) : nullptr;
+        return m ? host::loader::Find(m->lib, name) : nullptr;
     }
+    // With the instance that the host's loader gives for the module file.
     bool CalledInitLib(const std::string& module) {
-        std::string path = world->FindModule(module)->path;
-        for (HINSTANCE h : host::ModuleLibrary::InitLibCalls()) {
-            Dl_info info;
-            if (dladdr(h, &info) != 0 && info.dli_fbase == h && path == info.dli_fname) return true;
-        }
-        return false;
+        HINSTANCE instance = host::loader::Instance(world->FindModule(module)->lib);
+        const std::vector<HINSTANCE>& calls = host::ModuleLibrary::InitLibCalls();
+        return instance != nullptr && std::find(calls.begin(), calls.end(), instance) != calls.end();
     }
     void TearDown() override {
         host::ModuleLibrary::overrideDate2Int = false;
