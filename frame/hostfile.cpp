@@ -8,6 +8,13 @@
 #include <system_error>
 #include <vector>
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace hostfile {
@@ -28,6 +35,7 @@ bool Faulted(Op op, const std::string& path, const char* mode, size_t* count) {
     return g_hook != nullptr && g_hook(op, path.c_str(), mode, count, g_hookCtx);
 }
 
+#if !defined(_WIN32)
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -36,6 +44,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
     }
     return true;
 }
+#endif
 
 // Wildcard match of a file name, ignoring case: '*' any run, '?' one byte.
 bool Matches(const char* pat, const char* name) {
@@ -176,6 +185,21 @@ int Remove(const char* path) {
     std::string native = Resolve(path);
     if (Faulted(Op::Remove, native, nullptr, nullptr)) return -1;
     return std::remove(native.c_str()) == 0 ? 0 : -1;
+}
+
+int Replace(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr) return -1;
+    std::string source = Resolve(from);
+    std::string target = Resolve(to);
+    if (Faulted(Op::Replace, target, nullptr, nullptr)) return -1;
+#if defined(_WIN32)
+    // rename refuses an existing target here; this replaces it in place.
+    BOOL moved = MoveFileExW(fs::path(source).wstring().c_str(), fs::path(target).wstring().c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return moved ? 0 : -1;
+#else
+    return std::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+#endif
 }
 
 bool Exists(const char* path) {

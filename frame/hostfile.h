@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <string>
 
-#if defined(_WIN32)
-#define HOSTFILE_API
+#if defined(_WIN32) && defined(HOSTFILE_BUILD)
+#define HOSTFILE_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define HOSTFILE_API __declspec(dllimport)
 #else
 #define HOSTFILE_API __attribute__((visibility("default")))
 #endif
@@ -22,9 +24,10 @@ namespace hostfile {
 
 struct File;
 
-enum class Op { Open, Read, Write, Remove, List };
+enum class Op { Open, Read, Write, Remove, List, Replace };
 
-// A fault hook sees every operation with the path as resolved on disk. It
+// A fault hook sees every operation with the path as resolved on disk (for
+// Replace, the target's). It
 // returns true to make the operation fail. For Read and Write it may also lower
 // *count to make the transfer short.
 typedef bool (*FaultHook)(Op op, const char* path, const char* mode, size_t* count, void* ctx);
@@ -53,6 +56,10 @@ HOSTFILE_API size_t Write(File* f, const void* buf, size_t n);
 HOSTFILE_API int Close(File* f);
 // 0 when removed.
 HOSTFILE_API int Remove(const char* path);
+// Puts the file from in the place of the file to, in one step: whoever opens
+// to finds the old file whole or the new one whole. 0 when done; on a
+// failure both files stay as they were.
+HOSTFILE_API int Replace(const char* from, const char* to);
 HOSTFILE_API bool Exists(const char* path);
 
 // Calls fn with the name (without folder) of every regular file matching the

@@ -647,8 +647,8 @@ bool World::WriteWhole(const std::string& path, const std::string& text, std::st
     if (f == nullptr) return fail("cannot write " + path + " (in " + onDisk + ")");
     size_t written = hostfile::Write(f, text.data(), text.size());
     int closed = hostfile::Close(f);
-    if (written != text.size() || closed != 0 || std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (written != text.size() || closed != 0 || hostfile::Replace(temp.c_str(), target.c_str()) != 0) {
+        hostfile::Remove(temp.c_str());
         return fail("cannot write " + path);
     }
     return true;

@@ -297,10 +297,26 @@ TEST_F(CliTest, AFailedSaveLeavesNoHalfFile) {
     EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/locked.tmp")));
 }
 
-TEST_F(CliTest, TheBundledStoryRuns) {
-    HostRun r = Host({"Scripts/story.txt"});
+// The story saves its scenario at its end: the second run saves over the
+// first one's file.
+TEST_F(CliTest, TheBundledStoryRunsAgainOnTheSameRoot) {
+    HostRun first = Host({"Scripts/story.txt"});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_FALSE(first.out.empty());
+    std::string saved = root.Read("Scenarios/Story_saved.scn");
+    HostRun second = Host({"Scripts/story.txt"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, first.out);
+    EXPECT_EQ(root.Read("Scenarios/Story_saved.scn"), saved);
+}
+
+TEST_F(CliTest, SavingOverAFileReplacesIt) {
+    HostRun r = Host(
+        Commands({"create A Probe", "save Scenarios/out.scn", "create B Probe", "save Scenarios/out.scn"}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(r.out.empty());
+    std::string saved = root.Read("Scenarios/out.scn");
+    EXPECT_NE(saved.find("B:Probe\n"), std::string::npos) << saved;
+    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/out.scn.tmp")));
 }
 
 TEST_F(CliTest, TheStagedRootIsTheDefault) {

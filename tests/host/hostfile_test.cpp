@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ TEST_F(HostFileTest, BackslashPathsFindFilesWhateverTheirCase) {
         EXPECT_STREQ(line, "first line");
         EXPECT_EQ(hostfile::Close(f), 0);
     }
-    EXPECT_EQ(hostfile::Resolve("config\\X.cfg"), root.File("Config/x.cfg"));
+    std::error_code ec;
+    EXPECT_TRUE(
+        std::filesystem::equivalent(hostfile::Resolve("config\\X.cfg"), root.File("Config/x.cfg"), ec));
     EXPECT_FALSE(hostfile::Exists("config\\y.cfg"));
 }
 
@@ -60,6 +63,20 @@ TEST_F(HostFileTest, NewFilesGoIntoTheExistingFolderUnderTheirOwnName) {
     EXPECT_EQ(hostfile::Remove("CONFIG\\new.bin"), 0);
     EXPECT_FALSE(hostfile::Exists("Config/New.bin"));
     EXPECT_EQ(hostfile::Remove("config\\New.bin"), -1);
+}
+
+TEST_F(HostFileTest, ReplacePutsAFileInThePlaceOfAnother) {
+    root.Write("Config/x.new", "new content\n");
+    EXPECT_EQ(hostfile::Replace("config\\x.new", "config\\X.cfg"), 0);
+    EXPECT_EQ(root.Read("Config/x.cfg"), "new content\n");
+    EXPECT_FALSE(root.Exists("Config/x.new"));
+
+    // into a place nothing held yet; from a file that is not there
+    root.Write("Config/y.new", "y\n");
+    EXPECT_EQ(hostfile::Replace("config\\y.new", "config\\y.cfg"), 0);
+    EXPECT_EQ(root.Read("Config/y.cfg"), "y\n");
+    EXPECT_EQ(hostfile::Replace("config\\gone.new", "config\\y.cfg"), -1);
+    EXPECT_EQ(root.Read("Config/y.cfg"), "y\n");
 }
 
 TEST_F(HostFileTest, ReadLineCutsLongLinesAndSkipsTheirRest) {
@@ -108,7 +125,7 @@ bool Inject(hostfile::Op op, const char*, const char*, size_t* count, void* ctx)
     return true;
 }
 
-TEST_F(HostFileTest, TheSeamFailsOpensWritesReadsAndRemovals) {
+TEST_F(HostFileTest, TheSeamFailsOpensWritesReadsRemovalsAndReplaces) {
     Fault openFault{hostfile::Op::Open, 0};
     hostfile::SetFaultHook(Inject, &openFault);
     EXPECT_EQ(hostfile::Open("config\\x.cfg", "r"), nullptr);
@@ -133,6 +150,14 @@ TEST_F(HostFileTest, TheSeamFailsOpensWritesReadsAndRemovals) {
     EXPECT_EQ(hostfile::Remove("config\\x.cfg"), -1);
     hostfile::SetFaultHook(nullptr, nullptr);
     EXPECT_TRUE(hostfile::Exists("config\\x.cfg"));
+
+    Fault noReplace{hostfile::Op::Replace, 0};
+    hostfile::SetFaultHook(Inject, &noReplace);
+    root.Write("Config/x.new", "new\n");
+    EXPECT_EQ(hostfile::Replace("config\\x.new", "config\\x.cfg"), -1);
+    hostfile::SetFaultHook(nullptr, nullptr);
+    EXPECT_EQ(root.Read("Config/x.cfg"), "first line\nsecond line\n");
+    EXPECT_TRUE(root.Exists("Config/x.new"));
 }
 
 }  // namespace

@@ -216,22 +216,55 @@ TEST_F(ScenarioTest, AMissingScenarioIsAnErrorAndChangesNothing) {
     EXPECT_NE(world->Find("Keeper"), nullptr);
 }
 
-bool FailWrites(hostfile::Op op, const char*, const char*, size_t* count, void*) {
-    if (op == hostfile::Op::Write && count != nullptr) *count /= 2;
+TEST_F(ScenarioTest, SavingAgainOverTheSameFileReplacesIt) {
+    Populate();
+    std::string error;
+    ASSERT_TRUE(world->SaveScenario("Scenarios/again.scn", &error)) << error;
+    std::string first = root.Read("Scenarios/again.scn");
+    world->Step(3);
+    ASSERT_TRUE(world->SaveScenario("Scenarios/again.scn", &error)) << error;
+    std::string second = root.Read("Scenarios/again.scn");
+    EXPECT_NE(first.find("  Time 0.7\n"), std::string::npos) << first;
+    EXPECT_EQ(second.find("  Time 0.7\n"), std::string::npos) << second;
+    for (Vessel* v : world->Vessels())
+        EXPECT_NE(second.find(world->StateBlock(v)), std::string::npos) << v->name;
+    EXPECT_EQ(second.size() - second.rfind("END_SHIPS\n"), 10u) << "a whole file";
+    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/again.scn.tmp")));
+}
+
+struct SaveFault {
+    const char* name;
+    hostfile::Op op;  // writes come out half as long; any other operation fails
+};
+
+void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
+
+bool Inject(hostfile::Op op, const char*, const char*, size_t* count, void* ctx) {
+    if (op != static_cast<const SaveFault*>(ctx)->op) return false;
+    if (count == nullptr) return true;
+    *count /= 2;
     return false;
 }
 
-TEST_F(ScenarioTest, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
+class SaveFaultTest : public ScenarioTest, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(SaveFaultTest, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
     Populate();
     std::string error;
     ASSERT_TRUE(world->SaveScenario("Scenarios/keep.scn", &error)) << error;
     std::string before = root.Read("Scenarios/keep.scn");
     world->Step(3);
-    hostfile::SetFaultHook(FailWrites, nullptr);
+    SaveFault fault = GetParam();
+    hostfile::SetFaultHook(Inject, &fault);
     EXPECT_FALSE(world->SaveScenario("Scenarios/keep.scn", &error));
     hostfile::SetFaultHook(nullptr, nullptr);
     EXPECT_EQ(root.Read("Scenarios/keep.scn"), before);
     EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/keep.scn.tmp")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
+                         ::testing::Values(SaveFault{"ShortWrite", hostfile::Op::Write},
+                                           SaveFault{"NoReplace", hostfile::Op::Replace}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
