@@ -29,8 +29,15 @@
 // ---------------------------------------------------------------------------
 
 #if defined(_WIN32)
-// The platform supplies DWORD, HINSTANCE, HDC and the text output TextOutA.
+// The platform supplies DWORD, HINSTANCE and HDC. Its min and max macros
+// would break the standard library's, and its empty far and near words
+// ordinary names.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+#undef far
+#undef near
 #else
 typedef uint32_t DWORD;
 typedef uint16_t WORD;
@@ -368,10 +375,14 @@ OAPIFUNC void oapiWriteScenario_string(FILEHANDLE scn, const char* item, const c
 const int OAPI_DEBUGSTRING_SIZE = 256;
 OAPIFUNC char* oapiDebugString();
 
-#if !defined(_WIN32)
 // text output on a HUD device context
-OAPIFUNC BOOL TextOutA(HDC hdc, int x, int y, const char* text, int len);
+#if defined(_WIN32)
+// The platform's graphics library has a TextOutA of its own, which knows
+// nothing of the host's HUD canvas; the name leads to the host's whatever
+// order the libraries are linked in.
+#define TextOutA HostTextOutA
 #endif
+OAPIFUNC BOOL TextOutA(HDC hdc, int x, int y, const char* text, int len);
 
 // module library
 OAPIFUNC void InitLib(HINSTANCE hModule);

@@ -15,14 +15,24 @@ HINSTANCE g_instance = nullptr;
 
 #if defined(_WIN32)
 
-BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID) {
+namespace {
+
+// GetProcAddress searches the module's own exports only.
+ExitRoutine FindOwnExport(HINSTANCE self, const char* name) {
+    // Through the generic function pointer type, which converts to any other.
+    return reinterpret_cast<ExitRoutine>(reinterpret_cast<void (*)()>(GetProcAddress(self, name)));
+}
+
+}  // namespace
+
+// C linkage: the runtime's DLL entry calls DllMain by that name.
+extern "C" BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID) {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
             g_instance = hModule;
             InitLib(hModule);
-            g_exitRoutine = reinterpret_cast<ExitRoutine>(GetProcAddress(hModule, "ExitModule"));
-            if (g_exitRoutine == nullptr)
-                g_exitRoutine = reinterpret_cast<ExitRoutine>(GetProcAddress(hModule, "opcDLLExit"));
+            g_exitRoutine = FindOwnExport(hModule, "ExitModule");
+            if (g_exitRoutine == nullptr) g_exitRoutine = FindOwnExport(hModule, "opcDLLExit");
             break;
         case DLL_PROCESS_DETACH:
             if (g_exitRoutine != nullptr) g_exitRoutine(hModule);
