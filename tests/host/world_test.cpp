@@ -288,7 +288,8 @@ TEST_F(WorldTest, ACreatedVesselTakesPositionVelocityAndOrientationFromTheStatus
 
 TEST_F(WorldTest, FrameConversionsFollowTheRotation) {
     Vessel* v = Create("V", "Probe", _V(10, 0, 0));
-    world->Reposition(v, v->pos, host::RotZ(M_PI / 2), _V(0, 0, 0), _V(0, 0, 0));
+    const double quarterTurn = std::acos(0.0);  // rad
+    world->Reposition(v, v->pos, host::RotZ(quarterTurn), _V(0, 0, 0), _V(0, 0, 0));
     VECTOR3 g, l, r;
     v->iface->Local2Global(_V(1, 0, 0), g);
     ExpectNear(g, _V(10, -1, 0), 1e-12);

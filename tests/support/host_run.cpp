@@ -1,5 +1,15 @@
 #include "host_run.h"
 
+#include <cstdlib>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <thread>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -7,9 +17,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 extern char** environ;
+#endif
 
 namespace testsupport {
 
@@ -38,6 +48,103 @@ std::vector<std::string> Commands(const std::vector<std::string>& commands) {
 HostRun RunScript(const TempRoot& root, const std::string& script) {
     return RunHost(root.Path(), {root.File(script)});
 }
+
+#if defined(_WIN32)
+
+namespace {
+
+// One argument as the program's runtime splits its command line again:
+// quoted when it holds a blank or a quote, with the backslashes before a
+// quote doubled.
+void AppendQuoted(const std::string& arg, std::string* line) {
+    if (!line->empty()) *line += ' ';
+    if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+        *line += arg;
+        return;
+    }
+    *line += '"';
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        *line += std::string(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        *line += c;
+        backslashes = 0;
+    }
+    *line += std::string(backslashes * 2, '\\');
+    *line += '"';
+}
+
+void ReadAll(HANDLE pipe, std::string* sink) {
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(pipe, buf, sizeof buf, &n, nullptr) && n > 0) sink->append(buf, n);
+}
+
+// The program writes text: its line ends are "\r\n" here.
+std::string WithNewlines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+    return out;
+}
+
+}  // namespace
+
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    HostRun run;
+    std::string line;
+    AppendQuoted(program, &line);
+    for (const std::string& arg : args) AppendQuoted(arg, &line);
+
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool ready = input != INVALID_HANDLE_VALUE && CreatePipe(&outRead, &outWrite, &inherit, 0) &&
+                 CreatePipe(&errRead, &errWrite, &inherit, 0) &&
+                 SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0) &&
+                 SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION process{};
+    if (ready) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input;
+        startup.hStdOutput = outWrite;
+        startup.hStdError = errWrite;
+        run.started = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                     &startup, &process) != 0;
+    }
+    // Only the child's copies of the write ends may stay open, or the reads
+    // below would never see the end.
+    for (HANDLE h : {input, outWrite, errWrite})
+        if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (run.started) {
+        // Both at once; reading one to its end first could leave the program
+        // blocked on the other when it fills.
+        std::string err;
+        std::thread errReader(ReadAll, errRead, &err);
+        std::string out;
+        ReadAll(outRead, &out);
+        errReader.join();
+        run.out = WithNewlines(out);
+        run.err = WithNewlines(err);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(process.hProcess, &code)) run.status = static_cast<int>(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (HANDLE h : {outRead, errRead})
+        if (h != nullptr) CloseHandle(h);
+    return run;
+}
+
+#else
 
 namespace {
 
@@ -112,5 +219,7 @@ HostRun RunProgram(const std::string& program, const std::vector<std::string>& a
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }
+
+#endif
 
 }  // namespace testsupport

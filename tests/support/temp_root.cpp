@@ -1,12 +1,11 @@
 #include "temp_root.h"
 
-#include <stdlib.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -15,11 +14,18 @@ namespace testsupport {
 std::string StagedRoot() { return HOSTROOT_STAGE; }
 
 TempRoot::TempRoot() {
-    std::string pattern = (fs::temp_directory_path() / "hostroot-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    path_ = buf.data();
+    // A folder that this call made itself: create_directory refuses one that
+    // is already there, so parallel suites never share a root.
+    static std::mt19937_64 random(
+        std::random_device{}() ^
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        fs::path candidate = base / ("hostroot-" + std::to_string(random() % 1000000000000ULL));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) path_ = candidate.string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
     fs::copy(StagedRoot(), path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
