@@ -27,9 +27,8 @@ struct File;
 enum class Op { Open, Read, Write, Remove, List, Replace };
 
 // A fault hook sees every operation with the path as resolved on disk (for
-// Replace, the target's). It
-// returns true to make the operation fail. For Read and Write it may also lower
-// *count to make the transfer short.
+// Replace, the target's). It returns true to make the operation fail. For
+// Read and Write it may also lower *count to make the transfer short.
 typedef bool (*FaultHook)(Op op, const char* path, const char* mode, size_t* count, void* ctx);
 
 HOSTFILE_API void SetFaultHook(FaultHook hook, void* ctx);
