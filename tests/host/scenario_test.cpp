@@ -216,55 +216,52 @@ TEST_F(ScenarioTest, AMissingScenarioIsAnErrorAndChangesNothing) {
     EXPECT_NE(world->Find("Keeper"), nullptr);
 }
 
-TEST_F(ScenarioTest, SavingAgainOverTheSameFileReplacesIt) {
-    Populate();
-    std::string error;
-    ASSERT_TRUE(world->SaveScenario("Scenarios/again.scn", &error)) << error;
-    std::string first = root.Read("Scenarios/again.scn");
-    world->Step(3);
-    ASSERT_TRUE(world->SaveScenario("Scenarios/again.scn", &error)) << error;
-    std::string second = root.Read("Scenarios/again.scn");
-    EXPECT_NE(first.find("  Time 0.7\n"), std::string::npos) << first;
-    EXPECT_EQ(second.find("  Time 0.7\n"), std::string::npos) << second;
-    for (Vessel* v : world->Vessels())
-        EXPECT_NE(second.find(world->StateBlock(v)), std::string::npos) << v->name;
-    EXPECT_EQ(second.size() - second.rfind("END_SHIPS\n"), 10u) << "a whole file";
-    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/again.scn.tmp")));
-}
-
-struct SaveFault {
+// A save over the file of an earlier one, as it goes or when a file
+// operation fails on the way.
+struct SaveOver {
     const char* name;
-    hostfile::Op op;  // writes come out half as long; any other operation fails
+    bool faulted;
+    hostfile::Op op;  // when faulted: writes come out half as long, any other operation fails
 };
 
-void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const SaveOver& c, std::ostream* os) { *os << c.name; }
 
 bool Inject(hostfile::Op op, const char*, const char*, size_t* count, void* ctx) {
-    if (op != static_cast<const SaveFault*>(ctx)->op) return false;
+    if (op != static_cast<const SaveOver*>(ctx)->op) return false;
     if (count == nullptr) return true;
     *count /= 2;
     return false;
 }
 
-class SaveFaultTest : public ScenarioTest, public ::testing::WithParamInterface<SaveFault> {};
+class SaveOverTest : public ScenarioTest, public ::testing::WithParamInterface<SaveOver> {};
 
-TEST_P(SaveFaultTest, AFailedSaveLeavesTheOldFileWholeAndNoTemporaryFile) {
+TEST_P(SaveOverTest, TheFileHoldsTheNewWorldOrTheOldOneWholeAndNoTemporaryFile) {
     Populate();
     std::string error;
     ASSERT_TRUE(world->SaveScenario("Scenarios/keep.scn", &error)) << error;
     std::string before = root.Read("Scenarios/keep.scn");
+    ASSERT_NE(before.find("  Time 0.7\n"), std::string::npos) << before;
     world->Step(3);
-    SaveFault fault = GetParam();
-    hostfile::SetFaultHook(Inject, &fault);
-    EXPECT_FALSE(world->SaveScenario("Scenarios/keep.scn", &error));
+    SaveOver c = GetParam();
+    if (c.faulted) hostfile::SetFaultHook(Inject, &c);
+    EXPECT_EQ(world->SaveScenario("Scenarios/keep.scn", &error), !c.faulted);
     hostfile::SetFaultHook(nullptr, nullptr);
-    EXPECT_EQ(root.Read("Scenarios/keep.scn"), before);
+    std::string after = root.Read("Scenarios/keep.scn");
+    if (c.faulted) {
+        EXPECT_EQ(after, before);
+    } else {
+        EXPECT_EQ(after.find("  Time 0.7\n"), std::string::npos) << after;
+        for (Vessel* v : world->Vessels())
+            EXPECT_NE(after.find(world->StateBlock(v)), std::string::npos) << v->name;
+        EXPECT_EQ(after.size() - after.rfind("END_SHIPS\n"), 10u) << "a whole file";
+    }
     EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/keep.scn.tmp")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest,
-                         ::testing::Values(SaveFault{"ShortWrite", hostfile::Op::Write},
-                                           SaveFault{"NoReplace", hostfile::Op::Replace}),
+INSTANTIATE_TEST_SUITE_P(Saves, SaveOverTest,
+                         ::testing::Values(SaveOver{"Replaces", false, hostfile::Op::Open},
+                                           SaveOver{"ShortWrite", true, hostfile::Op::Write},
+                                           SaveOver{"NoReplace", true, hostfile::Op::Replace}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
