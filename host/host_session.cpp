@@ -1,7 +1,5 @@
 #include "host_session.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "cli.h"
@@ -29,7 +27,8 @@ std::unique_ptr<Session> Session::Open(const std::string& root, std::ostream& ou
     if (ec || !fs::is_directory(rootPath, ec)) return fail("the host root " + root + " is not a folder");
     std::string previous = fs::current_path(ec).string();
     if (ec) previous.clear();
-    if (chdir(rootPath.c_str()) != 0) return fail("cannot enter the host root " + root);
+    fs::current_path(rootPath, ec);
+    if (ec) return fail("cannot enter the host root " + root);
     return std::unique_ptr<Session>(
         new Session(std::make_unique<Impl>(rootPath.lexically_normal().string(), previous, out)));
 }
@@ -40,9 +39,9 @@ Session::~Session() {
     // The world goes first: modules may still use their files as they unload.
     std::string previous = impl_->previous;
     impl_.reset();
-    if (!previous.empty() && chdir(previous.c_str()) != 0) {
-        // The folder we came from is gone; there is nowhere better to go back to.
-    }
+    // When the folder we came from is gone, there is nowhere better to go back to.
+    std::error_code ec;
+    if (!previous.empty()) fs::current_path(previous, ec);
 }
 
 bool Session::Run(const std::string& line, std::string* error) { return impl_->cli.Run(line, error); }
