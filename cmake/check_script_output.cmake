@@ -2,8 +2,9 @@
 # it prints with an expected file; headless_host_add_script_test runs it.
 #
 #   cmake -DHOST=<program> -DROOT=<root> -DSCRIPT=<script> -DEXPECTED=<file>
-#         -DWORK=<folder> -P check_script_output.cmake
+#         -DWORK=<folder> [-DEMULATOR=<program|argument|...>] -P check_script_output.cmake
 #
+# EMULATOR runs the program of a cross build (Wine for Windows).
 # WORK receives the copy of the root (WORK/root) and the output (WORK/output.txt).
 # With HEADLESS_HOST_UPDATE set to anything but 0 in the environment, the
 # output becomes the expected file.
@@ -23,8 +24,9 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/root")
 file(COPY "${ROOT}/" DESTINATION "${WORK}/root")
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 execute_process(
-  COMMAND "${HOST}" --root "${WORK}/root" "${SCRIPT}"
+  COMMAND ${emulator} "${HOST}" --root "${WORK}/root" "${SCRIPT}"
   RESULT_VARIABLE status
   OUTPUT_VARIABLE actual
   ERROR_VARIABLE errors)

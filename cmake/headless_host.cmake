@@ -7,10 +7,11 @@
 #       Builds <root>/Modules/<name>.dll from the sources, linked against the
 #       host library (target <name>). It exports exactly EXPORTS, or else those
 #       of the host's entry points that the module defines: ovcInit, ovcExit,
-#       InitModule, ExitModule, opcDLLExit, ModuleDate, GetModuleVersion. HOOK
-#       adds the load and unload hook that calls InitLib and, at unload, the
-#       module's ExitModule (or opcDLLExit). CLASS_FILE is copied into
-#       <root>/Config/Vessels/.
+#       InitModule, ExitModule, opcDLLExit, ModuleDate, GetModuleVersion (on
+#       Windows, those defined in SOURCES themselves, not in libraries they
+#       link). HOOK adds the load and unload hook that calls InitLib and, at
+#       unload, the module's ExitModule (or opcDLLExit). CLASS_FILE is copied
+#       into <root>/Config/Vessels/.
 #
 #   headless_host_add_root_files(<folder> <files...> [ROOT <dir>])
 #       Copies files into a folder of the root ("Scenarios", "Scripts",
@@ -53,10 +54,28 @@ set(HEADLESS_HOST_TESTKIT_HEADERS module_test.h temp_root.h host_run.h text_line
 # headless_host_module_file(<target> EXPORTS <symbols...> [SOME])
 #
 # Makes a MODULE library a module file as the simulator loads one: named
-# <name>.dll on every platform, exporting the listed symbols and nothing else.
+# <name>.dll on every platform, exporting the listed symbols and nothing else
+# (on Linux through a version script, on Windows through a .def file).
 # SOME: the list may name symbols the module does not define.
 function(headless_host_module_file target)
   cmake_parse_arguments(ARG "SOME" "" "EXPORTS" ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    SUFFIX ".dll")
+  if(WIN32)
+    # A DLL exports what its dllexport marks say, and more marks cannot be
+    # taken away: the entry points lose theirs here, and a list written from
+    # the module's objects just before the link names what it exports.
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
+    target_compile_definitions(${target} PRIVATE HEADLESS_HOST_LISTED_EXPORTS)
+    add_custom_command(TARGET ${target} PRE_LINK
+      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>"
+        "-DEXPORTS=$<JOIN:${ARG_EXPORTS},|>" -DSOME=${ARG_SOME} -DDEF=${def}
+        -P ${_HEADLESS_HOST_DIR}/module_def_file.cmake
+      VERBATIM)
+    target_link_options(${target} PRIVATE ${def})
+    return()
+  endif()
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports)
   set(globals "")
   foreach(sym IN LISTS ARG_EXPORTS)
@@ -80,10 +99,7 @@ function(headless_host_module_file target)
       target_link_options(${target} PRIVATE "LINKER:--undefined-version")
     endif()
   endif()
-  set_target_properties(${target} PROPERTIES
-    PREFIX ""
-    SUFFIX ".dll"
-    LINK_DEPENDS ${map})
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map})
 endfunction()
 
 # _headless_host_root(<prefix> <root>): sets <prefix>_DIR (the root as an
@@ -200,7 +216,13 @@ function(headless_host_add_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${kit} GTest::gtest_main)
   add_dependencies(${name} ${root_READY})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(CMAKE_CROSSCOMPILING)
+    # Under an emulator every program start costs: the program runs whole,
+    # in one process, as one test.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
 
 function(headless_host_add_script_test name)
@@ -211,9 +233,15 @@ function(headless_host_add_script_test name)
   _headless_host_root(root "${ARG_ROOT}")
   get_filename_component(script ${ARG_SCRIPT} ABSOLUTE)
   get_filename_component(expected ${ARG_EXPECTED} ABSOLUTE)
+  # A cross build's program runs under its emulator.
+  set(emulator "")
+  if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" emulator)
+  endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND}
       -DHOST=$<TARGET_FILE:HeadlessHost::headless-host>
+      -DEMULATOR=${emulator}
       -DROOT=${root_DIR}
       -DSCRIPT=${script}
       -DEXPECTED=${expected}

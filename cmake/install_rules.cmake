@@ -41,8 +41,11 @@ target_compile_definitions(hostcore PRIVATE HOSTROOT_FROM_BIN="${bin_to_hostroot
 set_target_properties(headless-host PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
 set_target_properties(hostcore PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS headless-host EXPORT HeadlessHostTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# On Windows the DLLs go beside the program, their import libraries to lib.
 install(TARGETS hostcore hostfile frame_headers EXPORT HeadlessHostTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CORVANE_INSTALL_INCLUDEDIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/frame/hostapi.h ${CMAKE_SOURCE_DIR}/frame/hostfile.h
@@ -77,4 +80,5 @@ install(FILES
   ${CMAKE_BINARY_DIR}/package/HeadlessHostConfigVersion.cmake
   ${CMAKE_SOURCE_DIR}/cmake/headless_host.cmake
   ${CMAKE_SOURCE_DIR}/cmake/check_script_output.cmake
+  ${CMAKE_SOURCE_DIR}/cmake/module_def_file.cmake
   DESTINATION ${CORVANE_INSTALL_PACKAGE})

@@ -3,10 +3,10 @@
 #
 # Builds Modules/<name>.dll in the staged host root (or in OUTPUT_DIR): a
 # Windows DLL, or on Linux an ELF shared object that carries the simulator's
-# file name, exporting exactly the listed symbols. HOOK adds the load and unload hook of the module
-# frame. Modules of the staged root are installed with it; those built into
-# an OUTPUT_DIR of their own (for tests) are not. An add-on project gets the
-# same module file from headless_host_add_module.
+# file name, exporting exactly the listed symbols. HOOK adds the load and
+# unload hook of the module frame. Modules of the staged root are installed
+# with it; those built into an OUTPUT_DIR of their own (for tests) are not.
+# An add-on project gets the same module file from headless_host_add_module.
 include(${CMAKE_CURRENT_LIST_DIR}/headless_host.cmake)
 
 function(add_vessel_module name)

@@ -12,8 +12,14 @@
 // Linkage
 // ---------------------------------------------------------------------------
 
-#if defined(_WIN32)
+#if defined(_WIN32) && defined(HEADLESS_HOST_LISTED_EXPORTS)
+// The build gives the linker the module's exports as a list (a .def file),
+// so that a DLL exports exactly its entry points, as on the other platforms.
+#define DLLCLBK extern "C"
+#elif defined(_WIN32)
 #define DLLCLBK extern "C" __declspec(dllexport)
+#endif
+#if defined(_WIN32)
 #if defined(HOST_LIBRARY_BUILD)
 #define OAPIFUNC __declspec(dllexport)
 #else

@@ -1,7 +1,6 @@
 // What headless_host_add_module makes of a module's sources: a file named as
 // the simulator names modules, that exports the entry points it defines and
 // nothing else, and whose load hook ties it to the host's module library.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "hostapi.h"
+#include "loader.h"
 #include "world.h"
 
 namespace {
@@ -17,33 +17,30 @@ const std::string kModule = std::string(KIT_ROOT) + "/Modules/Beacon.dll";
 
 class BeaconFile : public ::testing::Test {
 protected:
+    // The load hook runs as the module comes into the process: no test of
+    // this suite keeps it loaded after its end.
     void SetUp() override {
-        // A module still loaded from an earlier test would not run its hook again.
-        void* loaded = dlopen(kModule.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (loaded != nullptr) dlclose(loaded);
-        ASSERT_EQ(loaded, nullptr) << "the module is loaded already";
         host::ModuleLibrary::InitLibCalls().clear();
-        lib = dlopen(kModule.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(lib, nullptr) << dlerror();
+        std::string error;
+        lib = host::loader::Load(kModule, &error);
+        ASSERT_NE(lib, nullptr) << error;
     }
-    void TearDown() override {
-        if (lib != nullptr) dlclose(lib);
-    }
+    void TearDown() override { host::loader::Unload(lib); }
     void* lib = nullptr;
 };
 
 TEST_F(BeaconFile, ExportsTheEntryPointsItDefinesAndNothingElse) {
     for (const char* entry : {"ovcInit", "ovcExit", "InitModule", "ExitModule"})
-        EXPECT_NE(dlsym(lib, entry), nullptr) << entry;
+        EXPECT_NE(host::loader::Find(lib, entry), nullptr) << entry;
     // Marked for export in the code, but no entry point.
-    EXPECT_EQ(dlsym(lib, "BeaconSerial"), nullptr);
+    EXPECT_EQ(host::loader::Find(lib, "BeaconSerial"), nullptr);
 }
 
 TEST_F(BeaconFile, ItsLoadHookCallsInitLib) {
-    Dl_info where;
-    ASSERT_NE(dladdr(dlsym(lib, "ovcInit"), &where), 0);
+    HINSTANCE instance = host::loader::Instance(lib);
+    ASSERT_NE(instance, nullptr);
     const std::vector<HINSTANCE>& calls = host::ModuleLibrary::InitLibCalls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), where.dli_fbase), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), instance), calls.end());
 }
 
 }  // namespace
