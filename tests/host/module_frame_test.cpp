@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "host_fixture.h"
+#include "host_run.h"
 #include "loader.h"
 #include "module_file.h"
 
@@ -40,7 +42,8 @@ const std::set<std::string> kFullEntry = {"ovcInit",    "ovcExit",    "InitModul
 INSTANTIATE_TEST_SUITE_P(Modules, ModuleExports,
                          ::testing::Values(ExportCase{"Vandor", kFullEntry},
                                            ExportCase{"Whirlcone", kFullEntry},
-                                           ExportCase{"Korvan", {"ovcInit", "ovcExit"}}),
+                                           ExportCase{"Korvan", {"ovcInit", "ovcExit"}},
+                                           ExportCase{"UMmu", {"ovcInit", "ovcExit"}}),
                          [](const auto& info) { return std::string(info.param.module); });
 
 // The HUD's device context is the host's canvas, which the platform's own
@@ -50,12 +53,20 @@ TEST(ModuleImports, TheLanderTakesItsHudTextOutputFromTheHost) {
     ModuleFile file = ReadModuleFile(ModulePath("Vandor"));
     ASSERT_NE(file.format, ModuleFile::Unreadable);
     if (file.format != ModuleFile::Pe) GTEST_SKIP() << "only a Windows DLL names the library of each import";
-    std::set<std::string> from;
-    for (const auto& [dll, names] : file.imports)
-        for (const std::string& name : names)
-            if (name.find("TextOut") != std::string::npos) from.insert(dll);
+    std::set<std::string> from, names;
+    for (const auto& [dll, imported] : file.imports)
+        for (const std::string& name : imported)
+            if (name.find("TextOut") != std::string::npos) {
+                from.insert(dll);
+                names.insert(name);
+            }
     EXPECT_EQ(from, std::set<std::string>{"hostcore.dll"});
     EXPECT_EQ(file.imports.count("gdi32.dll"), 0u);
+    // The loader binds each of those names in the host library beside the program.
+    ModuleFile host = ReadModuleFile(
+        (std::filesystem::path(testsupport::HostProgram()).parent_path() / "hostcore.dll").string());
+    ASSERT_EQ(host.format, ModuleFile::Pe);
+    for (const std::string& name : names) EXPECT_EQ(host.exports.count(name), 1u) << name;
 }
 
 class ModuleFrameTest : public ProbeTest {
