@@ -26,9 +26,10 @@ using testsupport::HostRun;
 std::map<std::string, std::string> Files(const testsupport::TempRoot& root, const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(root.File(folder)))
-        if (e.is_regular_file())
-            files[fs::relative(e.path(), root.Path()).string()] =
-                root.Read(fs::relative(e.path(), root.Path()));
+        if (e.is_regular_file()) {
+            const std::string name = fs::relative(e.path(), root.Path()).generic_string();
+            files[name] = root.Read(name);
+        }
     return files;
 }
 
