@@ -36,7 +36,7 @@ std::map<std::string, std::string> Files(const testsupport::TempRoot& root, cons
 struct BadInput {
     const char* name;
     std::vector<std::string> commands;
-    std::vector<std::string> words;  // the error holds each of these
+    std::vector<std::string> words;  // the error holds each of these; {root} stands for the root's path
 };
 
 void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
@@ -65,7 +65,11 @@ TEST_P(BadInputTest, StopsWithAClearErrorAndLosesNothing) {
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.err.rfind("error: -e:" + std::to_string(GetParam().commands.size()) + ": ", 0), 0u) << r.err;
-    for (const std::string& word : GetParam().words) EXPECT_NE(r.err.find(word), std::string::npos) << r.err;
+    for (std::string word : GetParam().words) {
+        const std::size_t at = word.find("{root}");
+        if (at != std::string::npos) word.replace(at, 6, root.Path());
+        EXPECT_NE(r.err.find(word), std::string::npos) << word << " in " << r.err;
+    }
     EXPECT_EQ(r.out.find("after"), std::string::npos) << "a later command ran";
     EXPECT_LT(r.err.size(), 600u) << "the error echoes too much";
     EXPECT_EQ(Files(root, "Scenarios"), before);
@@ -83,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ScenarioIsNoise", {"scenario Scenarios/noise.scn"}, {"noise.scn is not a scenario", "not text"}},
         BadInput{"ScenarioIsMissing",
                  {"scenario my.scn"},
-                 {"cannot read scenario my.scn (looked in /", "/my.scn)"}},
+                 {"cannot read scenario my.scn (looked in {root}", "my.scn)"}},
         BadInput{"ScenarioTooFar", {"scenario Scenarios/far.scn"}, {"far.scn:3: P: POS values lie from"}},
         BadInput{"SpinOverflows", {"create A Probe", "spin A 1e300 0 0"}, {"angular velocity", "10000"}},
         BadInput{"SpinSquareOverflows", {"create A Probe", "spin A 0 1e160 0"}, {"angular velocity"}},
@@ -109,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{
             "SaveIntoMissingFolder", {"save Nope/x.scn"}, {"cannot write Nope/x.scn", "Nope does not exist"}},
         BadInput{"SaveOverAFolder", {"save Scenarios"}, {"cannot write Scenarios", "is a folder"}},
-        BadInput{"LongLineIsCut", {"fly" + std::string(100000, 'x')}, {"unknown command 'flyxxx", "...'"}},
+        // Long, yet within the 32,767 characters of a Windows command line.
+        BadInput{"LongLineIsCut", {"fly" + std::string(30000, 'x')}, {"unknown command 'flyxxx", "...'"}},
         BadInput{"ControlCharactersAreNotEchoed", {"focus B\x1b[2J"}, {"no vessel named B?[2J"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
