@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "crew_line.h"
 #include "crew_manager.h"
 #include "ummu_addon.h"
 
@@ -14,6 +15,8 @@ const size_t NUMBER_FIELD_MAX = 5;  // characters of a value read from a crew li
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
+}  // namespace
+
 bool IsCrewLine(const char* line) {
     for (size_t i = 0; i < KEY_LENGTH; ++i) {
         char c = line[i];
@@ -22,6 +25,8 @@ bool IsCrewLine(const char* line) {
     }
     return true;
 }
+
+namespace {
 
 // The leading decimal integer of at most NUMBER_FIELD_MAX characters,
 // ending at a "-"; 0 when the text does not start with a number.
@@ -88,17 +93,33 @@ void ValueWord(const char* afterKey, char* word) {
 
 }  // namespace
 
+bool ParseCrewLine(const char* line, CrewMember& m) {
+    if (line == nullptr || !IsCrewLine(line)) {
+        m = CrewMember{};
+        return false;
+    }
+    char word[CREW_SCENARIO_WORD_MAX + 1];
+    ValueWord(line + KEY_LENGTH, word);
+    if (ParseCrewWord(word, m)) return true;
+    m = CrewMember{};
+    return false;
+}
+
+void FormatCrewWord(const CrewMember& m, char* word, size_t size) {
+    if (size == 0) return;
+    std::snprintf(word, size, "%s-%s-%i-%i-%i", m.typeCode, m.name, m.valueA, m.valueB,
+                  static_cast<int>(m.weight));
+    // The value is one word: no blank may split it.
+    for (char* p = word; *p != '\0'; ++p)
+        if (IsBlank(*p)) *p = '_';
+}
+
 int CrewManager::SaveToScenario(FILEHANDLE scn) {
     if (scn == nullptr) return 0;
     int written = 0;
     for (int i = 0; IsSetUp() && i < memberCount; ++i) {
-        const CrewMember& m = members[i];
         char word[CREW_SCENARIO_WORD_MAX + 1];
-        std::snprintf(word, sizeof(word), "%s-%s-%i-%i-%i", m.typeCode, m.name, m.valueA, m.valueB,
-                      static_cast<int>(m.weight));
-        // The value is one word: no blank may split it.
-        for (char* p = word; *p != '\0'; ++p)
-            if (IsBlank(*p)) *p = '_';
+        FormatCrewWord(members[i], word, sizeof(word));
         oapiWriteScenario_string(scn, UMMU_SCENARIO_KEY, word);
         ++written;
     }
@@ -152,11 +173,8 @@ int CrewManager::LoadScenarioLine(const char* line) {
         return 0;
     }
 
-    char word[CREW_SCENARIO_WORD_MAX + 1];
-    ValueWord(line + KEY_LENGTH, word);
     CrewMember& m = members[memberCount];
-    if (!ParseCrewWord(word, m)) {
-        m = CrewMember{};
+    if (!ParseCrewLine(line, m)) {
         KeepCrewLine(line, "not a member this ship can read");
         return 0;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "addon_files.h"
 #include "crew_manager.h"
 #include "crew_state.h"
 #include "hostfile.h"
@@ -56,6 +57,17 @@ float LeadingDecimal(const char* text) {
 }
 
 }  // namespace
+
+float ParseAddonVersion(const char* text, size_t size) {
+    char line[VERSION_LINE_MAX + 1];
+    size_t n = 0;
+    while (n < size && n < static_cast<size_t>(VERSION_LINE_MAX) && text[n] != '\n' && text[n] != '\0') {
+        line[n] = text[n];
+        ++n;
+    }
+    line[n] = '\0';
+    return LeadingDecimal(line);
+}
 
 CrewManager::CrewManager() {
     ResetRecord(nullptr);
@@ -202,7 +214,7 @@ float CrewManager::ReadAddonVersion() {
     if (file == nullptr) return -1.0f;  // addonVersion stays 0: read again next time
     char line[VERSION_LINE_MAX + 1] = {0};
     if (!hostfile::ReadLine(file, line, sizeof(line))) line[0] = '\0';
-    addonVersion = LeadingDecimal(line);
+    addonVersion = ParseAddonVersion(line, std::strlen(line));
     hostfile::Close(file);
     return addonVersion;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "addon_files.h"
 #include "crew_manager.h"
 #include "crew_state.h"
 #include "hostfile.h"
@@ -37,8 +38,14 @@ const CrewTypeEntry BUILTIN_TYPES[] = {
     {"Spe", "ummu/ummuTECH", "mission specialist"},
 };
 
-// An identity file name reads "<mesh part>-<function>-<code>.cfg", e.g.
-// ummuMedic-doctor-Med.cfg. False, leaving row alone, when it does not.
+bool AddIdentityFile(const char* fileName, void*) {
+    if (crewTypes.count >= TYPE_ROWS_FROM_FILES) return false;
+    if (ParseIdentityName(fileName, crewTypes.rows[crewTypes.count])) ++crewTypes.count;
+    return crewTypes.count < TYPE_ROWS_FROM_FILES;
+}
+
+}  // namespace
+
 bool ParseIdentityName(const char* fileName, CrewTypeEntry& row) {
     const char* dash1 = std::strchr(fileName, '-');
     if (dash1 == nullptr) return false;
@@ -62,14 +69,6 @@ bool ParseIdentityName(const char* fileName, CrewTypeEntry& row) {
     row = parsed;
     return true;
 }
-
-bool AddIdentityFile(const char* fileName, void*) {
-    if (crewTypes.count >= TYPE_ROWS_FROM_FILES) return false;
-    if (ParseIdentityName(fileName, crewTypes.rows[crewTypes.count])) ++crewTypes.count;
-    return crewTypes.count < TYPE_ROWS_FROM_FILES;
-}
-
-}  // namespace
 
 void CrewManager::BuildCrewTypeTable() {
     crewTypes = CrewTypeTable{};
