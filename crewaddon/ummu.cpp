@@ -2,11 +2,7 @@
 // scenario block), its class setup and its entry points.
 #include "ummu.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "airlock_point.h"
 #include "crew_manager.h"
@@ -32,79 +28,6 @@ const char CARRY_ID[] = "UMmuSeat";
 const VECTOR3 MEMBER_DIR = {0, 0, 0};
 const VECTOR3 MEMBER_ROT = {0, 0, 0};
 
-// Who the figure is when no record or scenario line says.
-const int DEFAULT_VALUEA = 41;
-const int DEFAULT_VALUEB = 60;
-const int DEFAULT_WEIGHT = 75;  // [kg]
-const int DEFAULT_EVAVALUE = 100;
-const char DEFAULT_MESH[] = "ummu/ummu";
-
-// What a record or scenario line may hold; anything else is not believed.
-struct Range {
-    int min, max;
-};
-const Range VALUEA_RANGE = {0, 140};
-const Range VALUEB_RANGE = {0, 180};
-const Range WEIGHT_RANGE = {5, 300};  // [kg]
-const Range EVAVALUE_RANGE = {0, 4000};
-
-// Scenario lines of the figure, after the host's own.
-const char KEY_MEMBER[] = "MEMBER";      // valueA valueB weight evaValue
-const char KEY_MESH[] = "MESH";          // mesh name
-const char KEY_BOARDING[] = "BOARDING";  // 1: asks to come aboard
-const char KEY_WALKING[] = "WALKING";    // 1: on its way to an airlock
-const char KEY_NAME[] = "NAME";          // transfer: display name, underscores for spaces
-const char KEY_FROM[] = "FROM";          // transfer: the sending ship's name
-
-bool InRange(int value, const Range& r) { return value >= r.min && value <= r.max; }
-
-// The text after a line's key and its blanks, or null when the line has
-// another key.
-const char* ValueOf(const char* line, const char* key) {
-    size_t n = std::strlen(key);
-    if (std::strncmp(line, key, n) != 0) return nullptr;
-    if (line[n] != ' ' && line[n] != '\t' && line[n] != '\0') return nullptr;
-    const char* value = line + n;
-    while (*value == ' ' || *value == '\t') ++value;
-    return value;
-}
-
-// n whole numbers separated by blanks; false when one is missing or too big.
-bool ReadNumbers(const char* text, int* out, int n) {
-    for (int i = 0; i < n; ++i) {
-        char* end = nullptr;
-        errno = 0;
-        long value = std::strtol(text, &end, 10);
-        if (end == text || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
-        out[i] = static_cast<int>(value);
-        text = end;
-    }
-    return true;
-}
-
-// The record belongs to this figure when its name, with underscores for
-// spaces, begins the figure's name (which may carry a number after a clash).
-bool RecordIsFor(const EvaRecord& record, const char* vesselName) {
-    if (vesselName == nullptr || !crewtext::StartsWith(record.name, UMMU_EVA_PREFIX)) return false;
-    size_t i = 0;
-    for (; record.name[i] != '\0'; ++i) {
-        char c = record.name[i] == ' ' ? '_' : record.name[i];
-        if (vesselName[i] != c) return false;
-    }
-    return true;
-}
-
-// The first word of a value (a mesh, a name), cut to fit size bytes, with
-// underscores turned into spaces or not.
-void CopyWord(char* dst, size_t size, const char* src, bool underscoresAreSpaces) {
-    size_t n = 0;
-    while (n + 1 < size && src[n] != '\0' && src[n] != ' ' && src[n] != '\t') {
-        dst[n] = (underscoresAreSpaces && src[n] == '_') ? ' ' : src[n];
-        ++n;
-    }
-    dst[n] = '\0';
-}
-
 }  // namespace
 
 // ==============================================================
@@ -113,35 +36,16 @@ void CopyWord(char* dst, size_t size, const char* src, bool underscoresAreSpaces
 
 UMmu::UMmu(OBJHANDLE hVessel, int flightmodel)
     : VESSEL2(hVessel, flightmodel),
+      FigureRecord(DefaultFigure()),
       transfer(false),
-      valueA(DEFAULT_VALUEA),
-      valueB(DEFAULT_VALUEB),
-      weight(DEFAULT_WEIGHT),
-      evaValue(DEFAULT_EVAVALUE),
       memberPoint(nullptr),
-      asking(false),
-      walking(false),
-      walkTarget(nullptr),
-      memberLoaded(false) {
-    std::snprintf(mesh, sizeof(mesh), "%s", DEFAULT_MESH);
-    memberName[0] = '\0';
-    senderName[0] = '\0';
-}
+      walkTarget(nullptr) {}
 
 void UMmu::ReadMemberRecord() {
     EvaRecord record;
     bool wellFormed = false;
     if (!ReadEvaRecord(UMMU_EVA_RECORD_FILE, record, &wellFormed) || !wellFormed) return;
-    // An older record, or one for another figure, is not this member.
-    if (!RecordIsFor(record, GetName())) return;
-    if (!InRange(record.valueA, VALUEA_RANGE) || !InRange(record.valueB, VALUEB_RANGE) ||
-        !InRange(record.weight, WEIGHT_RANGE) || !InRange(record.evaValue, EVAVALUE_RANGE))
-        return;
-    valueA = record.valueA;
-    valueB = record.valueB;
-    weight = record.weight;
-    evaValue = record.evaValue;
-    if (record.mesh[0] != '\0') CopyWord(mesh, EVA_RECORD_TEXT_MAX + 1, record.mesh, false);
+    TakeMemberRecord(record, GetName(), *this);
 }
 
 void UMmu::clbkSetClassCaps(FILEHANDLE cfg) {
@@ -166,71 +70,25 @@ void UMmu::clbkSetClassCaps(FILEHANDLE cfg) {
 
 void UMmu::clbkSaveState(FILEHANDLE scn) {
     SaveDefaultState(scn);
-    char line[64];
+    FigureRecord saved = *this;
+    bool withValues = true;
     if (transfer) {
         // The points the sending ship gave it are not the host's to save:
         // the member's values, name and sender go into the block instead.
-        if (ReadMemberValues(this, valueA, valueB, weight)) {
-            std::snprintf(line, sizeof(line), "%d %d %d %d", valueA, valueB, weight, evaValue);
-            oapiWriteScenario_string(scn, KEY_MEMBER, line);
-        }
-        char text[POINT_TEXT_MAX + 1];
-        if (ReadPointText(this, CREW_NAME_POINT_ID, text, sizeof(text))) {
-            for (char* p = text; *p != '\0'; ++p)
-                if (*p == ' ') *p = '_';
-            oapiWriteScenario_string(scn, KEY_NAME, text);
-        }
-        if (ReadPointText(this, CREW_FROM_POINT_ID, text, sizeof(text)))
-            oapiWriteScenario_string(scn, KEY_FROM, text);
-        return;
+        withValues = ReadMemberValues(this, valueA, valueB, weight);
+        saved = *this;
+        ReadPointText(this, CREW_NAME_POINT_ID, saved.memberName, sizeof(saved.memberName));
+        ReadPointText(this, CREW_FROM_POINT_ID, saved.senderName, sizeof(saved.senderName));
     }
-    std::snprintf(line, sizeof(line), "%d %d %d %d", valueA, valueB, weight, evaValue);
-    oapiWriteScenario_string(scn, KEY_MEMBER, line);
-    oapiWriteScenario_string(scn, KEY_MESH, mesh);
-    oapiWriteScenario_string(scn, KEY_BOARDING, asking ? "1" : "0");
-    oapiWriteScenario_string(scn, KEY_WALKING, walking ? "1" : "0");
-}
-
-bool UMmu::ReadMemberLine(const char* line) {
-    if (const char* value = ValueOf(line, KEY_MEMBER)) {
-        int n[4];
-        if (ReadNumbers(value, n, 4) && InRange(n[0], VALUEA_RANGE) && InRange(n[1], VALUEB_RANGE) &&
-            InRange(n[2], WEIGHT_RANGE) && InRange(n[3], EVAVALUE_RANGE)) {
-            valueA = n[0];
-            valueB = n[1];
-            weight = n[2];
-            evaValue = n[3];
-            memberLoaded = true;
-        }
-        return true;
-    }
-    if (const char* value = ValueOf(line, KEY_MESH)) {
-        if (value[0] != '\0') CopyWord(mesh, EVA_RECORD_TEXT_MAX + 1, value, false);
-        return true;
-    }
-    if (const char* value = ValueOf(line, KEY_BOARDING)) {
-        asking = value[0] == '1';
-        return true;
-    }
-    if (const char* value = ValueOf(line, KEY_WALKING)) {
-        walking = value[0] == '1';
-        return true;
-    }
-    if (const char* value = ValueOf(line, KEY_NAME)) {
-        CopyWord(memberName, sizeof(memberName), value, true);
-        return true;
-    }
-    if (const char* value = ValueOf(line, KEY_FROM)) {
-        CopyWord(senderName, sizeof(senderName), value, false);
-        return true;
-    }
-    return false;
+    FigureLine lines[FIGURE_LINES_MAX];
+    int n = FormatFigureLines(saved, transfer, withValues, lines);
+    for (int i = 0; i < n; ++i) oapiWriteScenario_string(scn, lines[i].key, lines[i].value);
 }
 
 void UMmu::clbkLoadStateEx(FILEHANDLE scn, void* status) {
     char* line;
     while (oapiReadScenario_nextline(scn, line))
-        if (!ReadMemberLine(line)) ParseScenarioLineEx(line, status);
+        if (!ReadFigureLine(line, *this)) ParseScenarioLineEx(line, status);
     ShowMember();
 }
 

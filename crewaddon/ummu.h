@@ -10,13 +10,15 @@
 
 #include "crew_vessels.h"
 #include "eva_record.h"
+#include "figure_lines.h"
 #include "hostapi.h"
 
 // Identifier of the member point while the figure does not ask to come
 // aboard; the crew managers take in only figures whose point says "U-Mm".
 const char UMMU_WAIT_ID[] = "U-Mm-wait";
 
-class UMmu : public VESSEL2 {
+// Who it is and what it is doing are its FigureRecord.
+class UMmu : public VESSEL2, private FigureRecord {
 public:
     UMmu(OBJHANDLE hVessel, int flightmodel);
 
@@ -29,7 +31,6 @@ public:
 private:
     // ---- the member (ummu.cpp)
     void ReadMemberRecord();
-    bool ReadMemberLine(const char* line);
     void ShowMember();
 
     // ---- boarding (ummu_boarding.cpp)
@@ -46,18 +47,9 @@ private:
     // the record said.
     void TakeMember(int memberValueA, int memberValueB, int memberWeight);
 
-    bool transfer;  // a transfer vessel: made and given its member point by the sending ship
-    int valueA, valueB, weight, evaValue;
-    char mesh[EVA_RECORD_TEXT_SIZE];
+    bool transfer;                 // a transfer vessel: made and given its member point by the sending ship
     ATTACHMENTHANDLE memberPoint;  // last point for parents; null on a transfer vessel
-    bool asking;                   // the member point bears "U-Mm"
-    bool walking;                  // on its way to an airlock after E
     OBJHANDLE walkTarget;          // the ship walked to last
-    bool memberLoaded;             // the scenario block named the member
-    // A transfer vessel's member and sender as its scenario block gave them,
-    // for its points; empty when not given.
-    char memberName[POINT_TEXT_MAX + 1];
-    char senderName[POINT_TEXT_MAX + 1];
 };
 
 #endif

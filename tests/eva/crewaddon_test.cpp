@@ -61,6 +61,25 @@ TEST_F(FigureTest, TheRecordMakesTheMember) {
     EXPECT_EQ(Mesh(figure)->name, "ummu/ummuSCI");
 }
 
+// A record's mesh that is no word (it begins with a blank) used to leave the
+// figure with an empty mesh name, which its save wrote and its load did not
+// read back.
+TEST_F(FigureTest, ARecordMeshThatIsNoWordLeavesTheDefaultMesh) {
+    for (const char* mesh : {" Lee", "\tummu/ummuSCI", " "}) {
+        SCOPED_TRACE(testing::PrintToString(mesh));
+        root.Write("Config/UMmutmp.cfg", RecordFileBytes(MakeRecord("UMmu_Sci-Eve", mesh, 50, 70, 200, 80)));
+        host::Vessel* figure = Create("UMmu_Sci-Eve", "UMmu", _V(300, 0, 0));
+        ASSERT_NE(figure, nullptr);
+        const host::AttachRec* member = MemberPoint(figure);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->pos.x, 50);
+        ASSERT_NE(Mesh(figure), nullptr);
+        EXPECT_EQ(Mesh(figure)->name, "ummu/ummu");
+        EXPECT_NE(world->StateBlock(figure).find("\n  MESH ummu/ummu\n"), std::string::npos);
+        oapiDeleteVessel(oapiGetObjectByName("UMmu_Sci-Eve"));
+    }
+}
+
 TEST_F(FigureTest, ARecordThatIsNotItsOwnLeavesDefaults) {
     const EvaRecord eve = MakeRecord("UMmu_Sci-Eve", "ummu/ummuSCI", 50, 70, 200, 80);
     std::string unterminated = RecordFileBytes(eve);
