@@ -13,6 +13,7 @@
 #include "hostfile.h"
 #include "mathutil.h"
 #include "run_guard.h"
+#include "scenario_file.h"
 #include "standard_lines.h"
 #include "text.h"
 #include "tracefmt.h"
@@ -308,25 +309,6 @@ void World::NoteDebugChange(ScenarioStream& s) {
 
 namespace {
 
-struct ShipBlock {
-    std::string name, cls;
-    int line = 0;
-    std::vector<std::string> lines;
-    std::vector<int> lineNumbers;
-};
-
-struct ScenarioFile {
-    std::string desc;
-    bool hasTime = false;
-    double time = 0;
-    VECTOR3 gravity{0, 0, 0};
-    uint64_t seed = 0;  // a fresh host's
-    Ground ground;      // free space unless named
-    std::string focus;
-    bool hasShips = false;
-    std::vector<ShipBlock> ships;
-};
-
 bool ReadWhole(const std::string& path, std::string* text) {
     hostfile::File* f = hostfile::Open(path.c_str(), "rb");
     if (f == nullptr) return false;
@@ -337,6 +319,8 @@ bool ReadWhole(const std::string& path, std::string* text) {
     return true;
 }
 
+}  // namespace
+
 bool ParseScenario(const std::string& file, const std::string& text, ScenarioFile* out, std::string* error) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -344,7 +328,9 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Every line end a save writes is one newline; a carriage return
+        // before it, or several, is the editor's, not the line's.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
         start = end + 1;
     }
@@ -465,7 +451,26 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
     return true;
 }
 
-}  // namespace
+std::string FormatScenario(const ScenarioFile& scn) {
+    std::string text = "BEGIN_DESC\n" + scn.desc + "END_DESC\n\n";
+    text += "BEGIN_ENVIRONMENT\n";
+    if (scn.hasTime) text += "  Time " + fmt::Num(scn.time) + "\n";
+    text += "  Seed " + std::to_string(scn.seed) + "\n";
+    const VECTOR3& g = scn.gravity;
+    if (g.x != 0 || g.y != 0 || g.z != 0)
+        text += "  Gravity " + fmt::Num(g.x) + " " + fmt::Num(g.y) + " " + fmt::Num(g.z) + "\n";
+    if (scn.ground.present) text += "  Ground " + fmt::Num(scn.ground.height) + "\n";
+    text += "END_ENVIRONMENT\n\n";
+    if (!scn.focus.empty()) text += "BEGIN_FOCUS\n  Ship " + scn.focus + "\nEND_FOCUS\n\n";
+    text += "BEGIN_SHIPS\n";
+    for (const ShipBlock& ship : scn.ships) {
+        text += ship.name + ":" + ship.cls + "\n";
+        for (const std::string& line : ship.lines) text += "  " + line + "\n";
+        text += "END\n";
+    }
+    text += "END_SHIPS\n";
+    return text;
+}
 
 bool World::LoadScenario(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& msg) {
@@ -593,36 +598,47 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     return true;
 }
 
-std::string World::StateBlock(Vessel* v, bool traced) {
-    if (v == nullptr || v->object == nullptr) return std::string();
+std::vector<std::string> World::StateLines(Vessel* v, bool traced) {
     auto stream = std::make_unique<ScenarioStream>();
     ScenarioStream* s = stream.get();
     HandleEntry* e = OpenStream(std::move(stream));
     if (!traced) BeginQuiet();
     Invoke(v, "clbkSaveState", [&](VESSEL2* o) { o->clbkSaveState(reinterpret_cast<FILEHANDLE>(e)); });
     if (!traced) EndQuiet();
-    std::string out = v->name + ":" + v->className + "\n";
-    for (const std::string& line : s->written) out += line + "\n";
-    out += "END\n";
+    std::vector<std::string> lines = std::move(s->written);
     CloseStream(e);
+    return lines;
+}
+
+std::string World::StateBlock(Vessel* v, bool traced) {
+    if (v == nullptr || v->object == nullptr) return std::string();
+    std::string out = v->name + ":" + v->className + "\n";
+    for (const std::string& line : StateLines(v, traced)) out += line + "\n";
+    out += "END\n";
     return out;
 }
 
 bool World::SaveScenario(const std::string& path, std::string* error) {
-    std::string text = "BEGIN_DESC\n" + scenarioDesc_ + "END_DESC\n\n";
-    text += "BEGIN_ENVIRONMENT\n  Time " + fmt::Num(simTime_) + "\n";
+    ScenarioFile scn;
+    scn.desc = scenarioDesc_;
+    scn.hasTime = true;
+    scn.time = simTime_;
     // The numbers go on from where they are, as if there had been no save.
-    text += "  Seed " + std::to_string(rng_) + "\n";
-    if (gravity_.x != 0 || gravity_.y != 0 || gravity_.z != 0)
-        text += "  Gravity " + fmt::Num(gravity_.x) + " " + fmt::Num(gravity_.y) + " " +
-                fmt::Num(gravity_.z) + "\n";
-    if (ground_.present) text += "  Ground " + fmt::Num(ground_.height) + "\n";
-    text += "END_ENVIRONMENT\n\n";
-    if (focus_ != nullptr) text += "BEGIN_FOCUS\n  Ship " + focus_->name + "\nEND_FOCUS\n\n";
-    text += "BEGIN_SHIPS\n";
+    scn.seed = rng_;
+    scn.gravity = gravity_;
+    scn.ground = ground_;
+    if (focus_ != nullptr) scn.focus = focus_->name;
     std::vector<Vessel*> all = vessels_;
-    for (Vessel* v : all) text += StateBlock(v);
-    text += "END_SHIPS\n";
+    for (Vessel* v : all) {
+        if (v->object == nullptr) continue;
+        ShipBlock ship;
+        ship.name = v->name;
+        ship.cls = v->className;
+        // Written as the vessel wrote them, indent included.
+        for (std::string& line : StateLines(v)) ship.lines.push_back(TrimLeft(line));
+        scn.ships.push_back(std::move(ship));
+    }
+    std::string text = FormatScenario(scn);
     FlushDeletions();
     return WriteWhole(path, text, error);
 }

@@ -24,17 +24,6 @@ const size_t kKeptTraces = 256;
 // Key answers not yet printed, per vessel name: a long run's older half goes.
 const size_t kKeyLogLimit = 10000;
 
-// Names that end up in file paths: letters, digits and a few marks only, so
-// that no class or module name can leave the folder it is looked up in.
-bool SafeFileName(const std::string& s) {
-    if (s.empty() || s[0] == '.' || s.size() > 128) return false;
-    for (char c : s) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != ' ')
-            return false;
-    }
-    return true;
-}
-
 // Vessel names appear in scenario lines "NAME:CLASS" and after keys.
 bool ValidVesselName(const std::string& s) {
     if (s.empty() || s.size() > 255) return false;
@@ -269,78 +258,16 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
     std::string rel = "Config\\Vessels\\" + className + ".cfg";
     hostfile::File* f = hostfile::Open(rel.c_str(), "r");
     if (f == nullptr) return fail("no class configuration Config/Vessels/" + className + ".cfg");
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text.append(buf, n);
+    hostfile::Close(f);
     VesselClass cls;
     cls.name = className;
     cls.cfgPath = hostfile::Resolve(rel.c_str());
-    char buf[1024];
-    int lineNo = 0;
-    // Inside BEGIN_ATTACHMENT or BEGIN_DOCKLIST: the block's end word.
-    const char* block = nullptr;
-    std::string problem;
-    while (problem.empty() && hostfile::ReadLine(f, buf, sizeof buf)) {
-        ++lineNo;
-        std::string line(buf);
-        size_t semi = line.find(';');
-        if (semi != std::string::npos) line.erase(semi);
-        line = text::Trim(line);
-        if (line.empty()) continue;
-        std::string where = "Config/Vessels/" + className + ".cfg:" + std::to_string(lineNo) + ": ";
-        if (block != nullptr) {
-            if (text::Same(line, block)) {
-                block = nullptr;
-                continue;
-            }
-            // Attachment lines start with P (to a parent) or C (for a child)
-            // and end with the identifier; dock lines are the nine numbers.
-            bool attach = std::strcmp(block, "END_ATTACHMENT") == 0;
-            char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-            std::string rest = attach ? line.substr(1) : line;
-            const char* p = rest.c_str();
-            double v[9];
-            bool ok = !attach || kind == 'P' || kind == 'C';
-            for (int i = 0; ok && i < 9; ++i) {
-                char* end = nullptr;
-                v[i] = std::strtod(p, &end);
-                ok = end != p && std::isfinite(v[i]);
-                p = end;
-            }
-            if (!ok) {
-                problem = where + (attach ? "bad attachment line" : "bad dock line");
-                break;
-            }
-            VesselClass::Point point{kind == 'P', _V(v[0], v[1], v[2]), _V(v[3], v[4], v[5]),
-                                     _V(v[6], v[7], v[8]), text::Trim(p)};
-            (attach ? cls.points : cls.docks).push_back(point);
-            continue;
-        }
-        if (text::Same(line, "BEGIN_ATTACHMENT") || text::Same(line, "BEGIN_DOCKLIST")) {
-            block = text::Same(line, "BEGIN_ATTACHMENT") ? "END_ATTACHMENT" : "END_DOCKLIST";
-            continue;
-        }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = text::Lower(text::Trim(line.substr(0, eq)));
-        std::string value = text::Trim(line.substr(eq + 1));
-        if (key == "module") {
-            if (!SafeFileName(value)) problem = where + "bad module name '" + value + "'";
-            cls.module = value;
-        } else if (key == "size" || key == "mass" || key == "emptymass") {
-            double d;
-            if (!text::Number(value, &d)) {
-                problem = where + "bad number for " + key;
-            } else if (key == "size") {
-                cls.hasSize = true;
-                cls.size = d;
-            } else {
-                cls.hasMass = true;
-                cls.mass = d;
-            }
-        }
-    }
-    hostfile::Close(f);
-    if (problem.empty() && block != nullptr)
-        problem = "Config/Vessels/" + className + ".cfg: a block without " + block;
-    if (!problem.empty()) return fail(problem);
+    std::string why;
+    if (!ParseClassFile("Config/Vessels/" + className + ".cfg", text, &cls, &why)) return fail(why);
     *out = cls;
     return true;
 }

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "class_file.h"
 #include "ground.h"
 #include "handle_index.h"
 #include "hostapi.h"
@@ -29,22 +30,6 @@ struct Module {
     HINSTANCE instance = nullptr;  // as the module's load hook sees itself
     VESSEL* (*ovcInit)(OBJHANDLE, int) = nullptr;
     void (*ovcExit)(VESSEL*) = nullptr;
-};
-
-// A vessel class as its configuration file gives it.
-struct VesselClass {
-    std::string name;
-    std::string module;  // empty: defined by the file alone
-    std::string cfgPath;
-    bool hasSize = false, hasMass = false;
-    double size = 0, mass = 0;
-    struct Point {
-        bool toParent;
-        VECTOR3 pos, dir, rot;
-        std::string id;
-    };
-    std::vector<Point> points;
-    std::vector<Point> docks;  // id and kind unused
 };
 
 // What a scenario handle reads from or writes to.
@@ -209,6 +194,8 @@ public:
     // The vessel's scenario block as a save writes it. Untraced, the calls
     // its save makes stay out of its trace, so that looking changes nothing.
     std::string StateBlock(Vessel* v, bool traced = true);
+    // The lines the vessel's save callback writes, as written.
+    std::vector<std::string> StateLines(Vessel* v, bool traced = true);
     // A scenario handle not tied to a file, for driving a vessel's save and
     // load code directly: reads hand out `toRead` one line at a time (then
     // report the end), writes are collected.
