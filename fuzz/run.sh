@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# fuzz/run.sh SECONDS [TARGET...]
+#
+# Builds the fuzz targets (the fuzz preset, in build-fuzz/) when needed and
+# runs each target (all of them when none is named) for SECONDS, one after
+# another, with at most 100 MB of memory. Each starts from its seeds in
+# fuzz/corpus/<target>/ and from what earlier runs found, kept in
+# build-fuzz/corpus/<target>/; what crashes this run goes to
+# build-fuzz/findings/<target>/, and its log to build-fuzz/logs/<target>.log.
+# Prints inputs run, inputs per second, coverage, peak memory and findings
+# per target; exits 1 when any target found something.
+#
+# FUZZ_JOBS=N runs N targets at a time (default 1); FUZZ_NICE=1 runs them
+# under nice -n 19.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
+    echo "usage: fuzz/run.sh SECONDS [TARGET...]" >&2
+    exit 2
+fi
+seconds=$1
+shift
+
+build=build-fuzz
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake --preset fuzz >/dev/null
+fi
+cmake --build --preset fuzz >/dev/null
+
+if [ $# -gt 0 ]; then
+    targets=("$@")
+else
+    targets=()
+    for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
+fi
+
+# ASan's quarantine of freed memory would count against the 100 MB of a long run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+nice_cmd=()
+[ "${FUZZ_NICE:-0}" = 1 ] && nice_cmd=(nice -n 19)
+
+run_one() {
+    local target=$1
+    local corpus=$build/corpus/$target findings=$build/findings/$target log=$build/logs/$target.log
+    rm -rf "$findings"
+    mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+    local status=0
+    "${nice_cmd[@]}" "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=100 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
+    echo "$status" >"$log.status"
+}
+
+jobs_max=${FUZZ_JOBS:-1}
+for target in "${targets[@]}"; do
+    if [ ! -x "$build/bin/$target" ]; then
+        echo "no fuzz target $target" >&2
+        exit 2
+    fi
+    run_one "$target" &
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done
+done
+wait
+
+failed=0
+printf '%-20s %12s %9s %7s %8s %8s %s\n' target inputs inputs/s cov features rss_mb findings
+for target in "${targets[@]}"; do
+    log=$build/logs/$target.log
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
+    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    found=$(find "$build/findings/$target" -type f | wc -l)
+    status=$(cat "$log.status")
+    if [ "$status" != 0 ] || [ "$found" != 0 ]; then
+        failed=1
+        [ "$found" = 0 ] && found="exit $status"
+    fi
+    printf '%-20s %12s %9s %7s %8s %8s %s\n' "$target" "${runs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" \
+        "${rss:-?}" "$found"
+done
+if [ "$failed" != 0 ]; then
+    echo "findings: see $build/findings/ and $build/logs/" >&2
+    exit 1
+fi
