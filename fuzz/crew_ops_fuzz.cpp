@@ -10,7 +10,8 @@
 // holds, and this program stands in for the crew add-on's figures: a new
 // figure gets its member point from the member record, as the add-on's does.
 // A world lives for one input only, so that nothing of one input reaches the
-// next.
+// next, and what an input allocates it frees (else libFuzzer would look for
+// leaks after every input).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -56,28 +57,33 @@ const char* const NAMES[] = {"Ann Lee", "Bo Tran", "Cyd",   "Dee Dee", "Eve", "F
                              "Oz",      "Pia",     "Quin",  "Ray",     "Sue", "Ted",    "Uma"};
 const char* const CODES[] = {"", "Capt", "Eng", "Doc", "Sci"};
 
+const double SHIP_EMPTY_MASS = 5000;  // kg, as the class file gives it
+
 // A root of its own: the ships' plain class, the figures' class (the carry
 // point only: the member point is given as the add-on gives it), and the
-// crew add-on's files whose presence the crew manager checks.
+// crew add-on's files whose presence the crew manager checks. The folders
+// are named as the crew manager writes its paths, so that the file layer
+// finds them without listing a folder; in memory where there is /dev/shm.
 struct Root {
     std::string path;
     Root() {
         const char* base = std::getenv("TMPDIR");
-        fs::path dir = fs::path(base != nullptr ? base : "/tmp") / "crewopsfuzz-XXXXXX";
+        if (base == nullptr) base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        fs::path dir = fs::path(base) / "crewopsfuzz-XXXXXX";
         std::string pattern = dir.string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         path = pattern;
         fs::path root(path);
         fs::create_directories(root / "Config" / "Vessels");
-        fs::create_directories(root / "Config" / "UMMUIdConfig");
-        fs::create_directories(root / "Modules");
-        fs::create_directories(root / "Meshes" / "UMmu");
+        fs::create_directories(root / "config" / "UMMUIdConfig");
+        fs::create_directories(root / "modules");
+        fs::create_directories(root / "meshes" / "UMmu");
         std::ofstream(root / "Config" / "Vessels" / "Ship.cfg")
             << "Size = 10\nMass = 5000\nBEGIN_DOCKLIST\n0 0 10  0 0 1  0 1 0\nEND_DOCKLIST\n";
         std::ofstream(root / "Config" / "Vessels" / "UMmu.cfg")
             << "Mass = 75\nBEGIN_ATTACHMENT\nP 0 -0.9 0  0 -1 0  0 0 1  UMmuSeat\nEND_ATTACHMENT\n";
-        std::ofstream(root / "Modules" / "UMmu.dll") << "present\n";
-        std::ofstream(root / "Meshes" / "UMmu" / "ver.dtf") << "2.0\n";
+        std::ofstream(root / "modules" / "UMmu.dll") << "present\n";
+        std::ofstream(root / "meshes" / "UMmu" / "ver.dtf") << "2.0\n";
     }
     ~Root() {
         std::error_code ec;
@@ -108,19 +114,43 @@ Member FromDisplayName(const std::string& display, int a, int b, int w) {
 class Sequence {
 public:
     explicit Sequence(const std::string& root) : world_(root) {
-        ResetCrewStateForTests();
         world_.SetStepLength(STEP);
         for (int i = 0; i < SHIPS; ++i) {
-            std::string name = "S" + std::to_string(i);
-            host::Vessel* ship = world_.Create(name, "Ship", _V(SHIP_SPACING * i, 0, 0));
+            host::Vessel* ship = world_.Create("S" + std::to_string(i), "Ship", Home(i));
             if (ship == nullptr) std::abort();
             ships_.push_back(ship);
-            crews_.push_back(std::make_unique<CrewManager>());
-            CrewManager& crew = *crews_.back();
-            FUZZ_CHECK(crew.Init(reinterpret_cast<OBJHANDLE>(ship->handle)) == 1);
-            FUZZ_CHECK(crew.DefineAirlock(1, BOX[0], BOX[1], BOX[2], BOX[3], BOX[4], BOX[5]) == 1);
-            FUZZ_CHECK(crew.SetEvaPosition(EVA_POS, _V(0, 0, 0)) == 1);
+            crews_.push_back(nullptr);
         }
+    }
+
+    // The ships as they were made, each with a new crew manager, and nothing
+    // else: no figure, no transfer, no record file.
+    void Start() {
+        for (host::Vessel* v : world_.Vessels())
+            if (v->className == UMMU_CLASS_NAME) world_.RequestDelete(v);
+        world_.FlushDeletions();
+        hostfile::Remove(UMMU_EVA_RECORD_FILE);
+        hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
+        evaRecordBuffer = EvaRecord{};
+        world_.Seed(0);
+        for (int i = 0; i < SHIPS; ++i) {
+            host::Vessel* ship = ships_[static_cast<size_t>(i)];
+            std::unique_ptr<CrewManager>& crew = crews_[static_cast<size_t>(i)];
+            if (crew != nullptr) {
+                if (AirlockChannel* channel = crew->Channel())
+                    ship->iface->DelAttachment(channel->airlockPoint);
+                crew.reset();
+            }
+            world_.Undock(ship, 0);
+            world_.Reposition(ship, Home(i), _M(1, 0, 0, 0, 1, 0, 0, 0, 1), _V(0, 0, 0), _V(0, 0, 0));
+            ship->iface->SetEmptyMass(SHIP_EMPTY_MASS);
+            crew = std::make_unique<CrewManager>();
+            FUZZ_CHECK(crew->Init(reinterpret_cast<OBJHANDLE>(ship->handle)) == 1);
+            FUZZ_CHECK(crew->DefineAirlock(1, BOX[0], BOX[1], BOX[2], BOX[3], BOX[4], BOX[5]) == 1);
+            FUZZ_CHECK(crew->SetEvaPosition(EVA_POS, _V(0, 0, 0)) == 1);
+        }
+        expected_.clear();
+        nextName_ = 0;
     }
 
     void Run(FuzzedDataProvider& in) {
@@ -173,6 +203,8 @@ public:
     }
 
 private:
+    static VECTOR3 Home(int i) { return _V(SHIP_SPACING * i, 0, 0); }
+
     void Add(CrewManager& crew, FuzzedDataProvider& in) {
         const char* code = CODES[in.ConsumeIntegralInRange<size_t>(0, std::size(CODES) - 1)];
         int a = in.ConsumeIntegralInRange(1, VALUEA_MAX);
@@ -289,6 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Root root;
     FuzzedDataProvider in(data, size);
     Sequence sequence(root.path);
+    sequence.Start();
     sequence.Run(in);
     return 0;
 }
