@@ -11,7 +11,8 @@
 # per target; exits 1 when any target found something.
 #
 # FUZZ_JOBS=N runs N targets at a time (default 1); FUZZ_NICE=1 runs them
-# under nice -n 19.
+# under nice -n 19; FUZZ_RUNS=N stops each target after N inputs (or after
+# SECONDS, whichever comes first).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,7 +49,8 @@ run_one() {
     rm -rf "$findings"
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
     local status=0
-    "${nice_cmd[@]}" "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=100 -print_final_stats=1 \
+    "${nice_cmd[@]}" "$build/bin/$target" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -rss_limit_mb=100 \
+        -print_final_stats=1 \
         -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     echo "$status" >"$log.status"
 }
