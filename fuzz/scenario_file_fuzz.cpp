@@ -14,6 +14,8 @@ namespace {
 bool SameScenario(const host::ScenarioFile& a, const host::ScenarioFile& b) {
     if (a.desc != b.desc || a.hasTime != b.hasTime || a.time != b.time || a.focus != b.focus) return false;
     if (a.gravity.x != b.gravity.x || a.gravity.y != b.gravity.y || a.gravity.z != b.gravity.z) return false;
+    if (a.seed != b.seed || a.ground.present != b.ground.present || a.ground.height != b.ground.height)
+        return false;
     if (a.ships.size() != b.ships.size()) return false;
     for (size_t i = 0; i < a.ships.size(); ++i) {
         const host::ShipBlock& s = a.ships[i];

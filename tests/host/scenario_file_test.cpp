@@ -28,6 +28,9 @@ TEST_P(ScenarioFileRoundTrip, ReadsBackTheSameAfterWriting) {
     EXPECT_EQ(second.hasTime, first.hasTime);
     EXPECT_EQ(second.time, first.time);
     EXPECT_EQ(second.focus, first.focus);
+    EXPECT_EQ(second.seed, first.seed);
+    EXPECT_EQ(second.ground.present, first.ground.present);
+    EXPECT_EQ(second.ground.height, first.ground.height);
     ASSERT_EQ(second.ships.size(), first.ships.size());
     for (size_t i = 0; i < first.ships.size(); ++i) {
         EXPECT_EQ(second.ships[i].name, first.ships[i].name);
@@ -42,8 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RoundTrip{
             "a plain save",
-            "BEGIN_DESC\nTwo ships.\nEND_DESC\nBEGIN_ENVIRONMENT\n  Time 12.5\n  Gravity 0 -1.62 0\n"
-            "END_ENVIRONMENT\nBEGIN_FOCUS\n  Ship A\nEND_FOCUS\nBEGIN_SHIPS\nA:Vandor\n  STATUS Landed\n"
+            "BEGIN_DESC\nTwo ships.\nEND_DESC\nBEGIN_ENVIRONMENT\n  Time 12.5\n  Seed 18446744073709551615\n"
+            "  Gravity 0 -1.62 0\n  Ground -2.25\nEND_ENVIRONMENT\nBEGIN_FOCUS\n  Ship "
+            "A\nEND_FOCUS\nBEGIN_SHIPS\nA:Vandor\n  STATUS Landed\n"
             "  UMMUCREW Capt-Ann_Lee-41-65-74\nEND\nB b:Plain:Odd\nEND\nEND_SHIPS\n"},
         // A line ended by several carriage returns used to keep all but one,
         // which the next save wrote and the next load dropped.
