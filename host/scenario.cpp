@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <unordered_set>
 
 #include "hostfile.h"
@@ -27,6 +28,7 @@ using text::Number;
 using text::Same;
 using text::Trim;
 using text::TrimLeft;
+using text::TrimView;
 using text::Words;
 
 bool Integer(const std::string& word, int* out) {
@@ -322,15 +324,17 @@ bool ReadWhole(const std::string& path, std::string* text) {
 }  // namespace
 
 bool ParseScenario(const std::string& file, const std::string& text, ScenarioFile* out, std::string* error) {
-    std::vector<std::string> lines;
+    // Views into the text: a scenario has many lines and most are only looked at.
+    std::vector<std::string_view> lines;
+    const std::string_view all(text);
     size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+    while (start <= all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(start, end - start);
         // Every line end a save writes is one newline; a carriage return
         // before it, or several, is the editor's, not the line's.
-        while (!line.empty() && line.back() == '\r') line.pop_back();
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         start = end + 1;
     }
@@ -339,25 +343,25 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
         return false;
     };
     size_t i = 0;
-    auto until = [&](const char* endWord, size_t from, auto&& each) -> bool {
+    auto until = [&](std::string_view endWord, size_t from, auto&& each) -> bool {
         for (i = from + 1; i < lines.size(); ++i) {
-            std::string t = Trim(lines[i]);
+            std::string_view t = TrimView(lines[i]);
             if (Same(t, endWord)) return true;
             if (!each(i, t)) return false;
         }
-        return fail(from, std::string("block without ") + endWord);
+        return fail(from, "block without " + std::string(endWord));
     };
+    auto skip = [](size_t, std::string_view) { return true; };
     for (i = 0; i < lines.size(); ++i) {
-        std::string t = Trim(lines[i]);
+        std::string_view t = TrimView(lines[i]);
         if (t.empty() || t[0] == ';') continue;
-        std::vector<std::string> w = Words(t);
         if (Same(t, "BEGIN_DESC")) {
-            if (!until("END_DESC", i, [&](size_t, const std::string&) { return true; })) return false;
+            if (!until("END_DESC", i, skip)) return false;
             continue;
         }
         if (Same(t, "BEGIN_ENVIRONMENT")) {
-            bool ok = until("END_ENVIRONMENT", i, [&](size_t k, const std::string& line) {
-                std::vector<std::string> ew = Words(line);
+            bool ok = until("END_ENVIRONMENT", i, [&](size_t k, std::string_view line) {
+                std::vector<std::string> ew = Words(std::string(line));
                 double d[3];
                 if (ew.empty()) return true;
                 if (Same(ew[0], "Time")) {
@@ -385,8 +389,8 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
             continue;
         }
         if (Same(t, "BEGIN_FOCUS")) {
-            bool ok = until("END_FOCUS", i, [&](size_t, const std::string& line) {
-                std::vector<std::string> fw = Words(line);
+            bool ok = until("END_FOCUS", i, [&](size_t, std::string_view line) {
+                std::vector<std::string> fw = Words(std::string(line));
                 if (fw.size() >= 2 && Same(fw[0], "Ship")) out->focus = fw[1];
                 return true;
             });
@@ -399,7 +403,7 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
             ShipBlock* open = nullptr;
             bool closed = false;
             for (i = begin + 1; i < lines.size(); ++i) {
-                std::string s = Trim(lines[i]);
+                std::string_view s = TrimView(lines[i]);
                 if (open == nullptr) {
                     if (s.empty() || s[0] == ';') continue;
                     if (Same(s, "END_SHIPS")) {
@@ -407,11 +411,12 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                         break;
                     }
                     size_t colon = s.find(':');
-                    if (colon == std::string::npos || Trim(s.substr(colon + 1)).empty())
-                        return fail(i, "vessel line without a class: '" + s + "'");
-                    if (Trim(s.substr(0, colon)).empty()) return fail(i, "vessel line without a name");
-                    out->ships.push_back(ShipBlock{Trim(s.substr(0, colon)),
-                                                   Trim(s.substr(colon + 1)),
+                    if (colon == std::string_view::npos || TrimView(s.substr(colon + 1)).empty())
+                        return fail(i, "vessel line without a class: '" + std::string(s) + "'");
+                    std::string_view name = TrimView(s.substr(0, colon));
+                    if (name.empty()) return fail(i, "vessel line without a name");
+                    out->ships.push_back(ShipBlock{std::string(name),
+                                                   std::string(TrimView(s.substr(colon + 1))),
                                                    static_cast<int>(i + 1),
                                                    {},
                                                    {}});
@@ -424,7 +429,8 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                 }
                 if (Same(s, "END_SHIPS")) return fail(i, "vessel block '" + open->name + "' has no END");
                 if (s.empty()) continue;
-                open->lines.push_back(TrimLeft(lines[i]));
+                // From the first word to the end, trailing blanks included.
+                open->lines.emplace_back(lines[i].substr(static_cast<size_t>(s.data() - lines[i].data())));
                 open->lineNumbers.push_back(static_cast<int>(i + 1));
             }
             if (open != nullptr)
@@ -433,9 +439,11 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
             if (!closed) return fail(begin, "BEGIN_SHIPS without END_SHIPS");
             continue;
         }
-        if (w[0].rfind("BEGIN_", 0) == 0) {
-            std::string endWord = "END_" + w[0].substr(6);
-            if (!until(endWord.c_str(), i, [&](size_t, const std::string&) { return true; })) return false;
+        // The first word: another block, whose end is its name's.
+        std::string_view first = t.substr(0, std::find_if(t.begin(), t.end(), text::Blank) - t.begin());
+        if (first.substr(0, 6) == "BEGIN_") {
+            std::string endWord = "END_" + std::string(first.substr(6));
+            if (!until(endWord, i, skip)) return false;
             continue;
         }
         // Anything else at the top level belongs to parts of the simulator
@@ -443,9 +451,9 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
     }
     // The description is kept as written, for the next save.
     for (size_t k = 0; k < lines.size(); ++k) {
-        if (!Same(Trim(lines[k]), "BEGIN_DESC")) continue;
-        for (size_t m = k + 1; m < lines.size() && !Same(Trim(lines[m]), "END_DESC"); ++m)
-            out->desc += lines[m] + "\n";
+        if (!Same(TrimView(lines[k]), "BEGIN_DESC")) continue;
+        for (size_t m = k + 1; m < lines.size() && !Same(TrimView(lines[m]), "END_DESC"); ++m)
+            out->desc.append(lines[m]).append("\n");
         break;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -23,7 +24,13 @@ inline std::string Upper(std::string s) {
     return s;
 }
 
-inline bool Same(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+inline bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 inline bool Blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -37,6 +44,13 @@ inline std::string Trim(const std::string& s) {
     std::string out = TrimLeft(s);
     while (!out.empty() && Blank(out.back())) out.pop_back();
     return out;
+}
+
+// The same without a copy, for readers that look at many lines.
+inline std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
+    return s;
 }
 
 // Whitespace-separated words.
