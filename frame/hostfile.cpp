@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -86,6 +87,26 @@ void SetRoot(const std::string& dir) { g_root = dir; }
 
 std::string Root() { return RootDir(); }
 
+#if !defined(_WIN32)
+namespace {
+
+// Names joined by single slashes, none of them "." or "..": the path that
+// the walk below joins, where every name is found as written.
+bool PlainPath(const std::string& text) {
+    size_t start = !text.empty() && text[0] == '/' ? 1 : 0;
+    while (true) {
+        size_t end = text.find('/', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view part(text.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == text.size()) return true;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+#endif
+
 std::string Resolve(const char* path) {
     if (path == nullptr) return std::string();
 #if defined(_WIN32)
@@ -95,6 +116,14 @@ std::string Resolve(const char* path) {
     std::string text(path);
     std::replace(text.begin(), text.end(), '\\', '/');
     fs::path current = (!text.empty() && text[0] == '/') ? fs::path("/") : fs::path(RootDir());
+    // Most paths are written as they lie on disk: one look finds them, where
+    // matching each folder would look at every one. Where the whole path is
+    // there, each of its components is too, as the walk below would find.
+    if (PlainPath(text)) {
+        std::error_code ec;
+        fs::path whole = current / text;
+        if (fs::exists(whole, ec)) return whole.string();
+    }
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('/', start);
