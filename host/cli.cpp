@@ -26,36 +26,7 @@ namespace host {
 
 namespace {
 
-using text::Number;
 using text::Shown;
-using text::Words;
-
-bool Count(const std::string& word, long long* out, long long max) {
-    if (word.empty() || word.size() > 18) return false;
-    for (char c : word)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    *out = std::strtoll(word.c_str(), nullptr, 10);
-    return *out <= max;
-}
-
-const char* const kPrintForms =
-    "print vessels|names|focus|debug|where NAME [in OTHER]|hud NAME [brief]|state NAME|trace NAME|keys "
-    "NAME|streams NAME|definition NAME";
-
-bool ParseGroup(const std::string& word, THGROUP_TYPE* out) {
-    long long n;
-    if (Count(word, &n, THGROUP_TYPE_COUNT - 1)) {
-        *out = static_cast<THGROUP_TYPE>(n);
-        return true;
-    }
-    std::string lower = text::Lower(word);
-    for (int i = 0; i < THGROUP_TYPE_COUNT; ++i)
-        if (lower == GroupName(i)) {
-            *out = static_cast<THGROUP_TYPE>(i);
-            return true;
-        }
-    return false;
-}
 
 // The groups a vessel has thrusters in, by name, or "none".
 std::string GroupsOf(const Vessel& v) {
@@ -67,21 +38,6 @@ std::string GroupsOf(const Vessel& v) {
                 break;
             }
     return names.empty() ? "none" : names;
-}
-
-// The smallest step: below it a run of a second would take more steps than
-// any run may.
-const double kMinStepLength = 1e-6;
-const double kMaxStepLength = 3600;
-const long kMaxSteps = 100000000;
-
-// Characters that no file name of the simulator's platform holds; a name
-// written with quotes would otherwise be saved with them.
-bool BadFileName(const std::string& name) {
-    if (name.empty()) return true;
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"<>|?*", c) != nullptr) return true;
-    return false;
 }
 
 }  // namespace
@@ -129,53 +85,29 @@ const std::vector<CommandHelp>& Commands() {
     return commands;
 }
 
-std::string StripComment(const std::string& line) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '#') continue;
-        bool starts = i == 0 || text::Blank(line[i - 1]);
-        bool alone = i + 1 == line.size() || text::Blank(line[i + 1]);
-        if (starts && (i == 0 || alone)) return line.substr(0, i);
-    }
-    return line;
-}
-
-bool Cli::Run(const std::string& rawLine, std::string* error) {
+bool Cli::Run(const std::string& line, std::string* error) {
     auto fail = [&](const std::string& msg) {
         if (error) *error = msg;
         return false;
     };
-    const std::string line = StripComment(rawLine);
-    std::vector<std::string> w = Words(line);
-    if (w.empty()) return true;
-    const std::string cmd = w[0];
-    auto argc = [&](size_t lo, size_t hi) { return w.size() >= lo + 1 && w.size() <= hi + 1; };
-    auto usage = [&](const char* text) { return fail(std::string("usage: ") + text); };
-    auto vessel = [&](const std::string& name, Vessel** out) {
-        *out = world_.Find(name);
-        if (*out == nullptr) {
-            fail("no vessel named " + Shown(name));
-            return false;
+    Command c;
+    if (!ParseCommand(line, &c, error)) return false;
+    if (c.kind == Command::None) return true;
+    std::vector<Vessel*> named;
+    for (const std::string& name : c.names) {
+        // A vessel that deleted itself still shows its trace, and its keys
+        // when it went on one.
+        bool gone = c.kind == Command::Print && (c.print == Command::TraceLines ||
+                                                 (c.print == Command::Keys && world_.HasKeyAnswers(name)));
+        if (c.kind == Command::Create || gone) {
+            named.push_back(nullptr);
+            continue;
         }
-        return true;
-    };
-    auto numbers = [&](size_t first, size_t n, double* out) {
-        for (size_t i = 0; i < n; ++i)
-            if (!Number(w[first + i], &out[i])) {
-                fail("bad number '" + Shown(w[first + i]) + "': a number is decimal, like 12, -0.5 or 1e-3");
-                return false;
-            }
-        return true;
-    };
-    auto vector = [&](size_t first, double bound, const char* what, VECTOR3* out) {
-        double p[3];
-        if (!numbers(first, 3, p)) return false;
-        *out = _V(p[0], p[1], p[2]);
-        if (WithinBounds(*out, bound)) return true;
-        fail(std::string(what) + " lies from -" + fmt::Num(bound) + " to " + fmt::Num(bound) +
-             " on each axis");
-        return false;
-    };
-    Vessel* v = nullptr;
+        Vessel* v = world_.Find(name);
+        if (v == nullptr) return fail("no vessel named " + Shown(name));
+        named.push_back(v);
+    }
+    Vessel* v = named.empty() ? nullptr : named[0];
     std::string why;
     auto steps = [&](long n) {
         progress_.Begin(world_.SimTime(), world_.SimTime() + n * world_.StepLength());
@@ -185,224 +117,169 @@ bool Cli::Run(const std::string& rawLine, std::string* error) {
     };
     bool ok = true;
 
-    if (cmd == "echo") {
-        // The rest of the line as written, so that stories can say what happens.
-        size_t at = line.find("echo");
-        std::string text = line.substr(at + 4);
-        size_t b = text.find_first_not_of(" \t");
-        text = b == std::string::npos ? std::string() : text.substr(b);
-        while (!text.empty() && text::Blank(text.back())) text.pop_back();
-        out_ << text << "\n";
-    } else if (cmd == "scenario") {
-        if (!argc(1, 1)) return usage("scenario FILE");
-        ok = world_.LoadScenario(w[1], &why);
-    } else if (cmd == "create") {
-        if (!argc(2, 2) && !argc(5, 5)) return usage("create NAME CLASS [x y z]");
-        VECTOR3 p = _V(0, 0, 0);
-        if (w.size() == 6 && !vector(3, kMaxDistance, "a position", &p)) return false;
-        ok = world_.Create(w[1], w[2], p, &why) != nullptr;
-        if (!ok) why = "cannot create " + Shown(w[1]) + ": " + why;
-    } else if (cmd == "delete") {
-        if (!argc(1, 1)) return usage("delete NAME");
-        if (!vessel(w[1], &v)) return false;
-        world_.RequestDelete(v);
-    } else if (cmd == "dt") {
-        double dt;
-        if (!argc(1, 1)) return usage("dt S");
-        if (!numbers(1, 1, &dt)) return false;
-        if (dt < kMinStepLength || dt > kMaxStepLength)
-            return fail("the step length lies from " + fmt::Num(kMinStepLength) + " to " +
-                        fmt::Num(kMaxStepLength) + " s");
-        world_.SetStepLength(dt);
-    } else if (cmd == "step") {
-        long long n = 1;
-        if (!argc(0, 1)) return usage("step [N]");
-        if (w.size() == 2 && !Count(w[1], &n, kMaxSteps))
-            return fail("bad step count '" + Shown(w[1]) + "': a count is a whole number from 0 to " +
-                        std::to_string(kMaxSteps));
-        ok = steps(static_cast<long>(n));
-    } else if (cmd == "run") {
-        double s;
-        if (!argc(1, 1)) return usage("run S");
-        if (!numbers(1, 1, &s)) return false;
-        if (s < 0) return fail("a run lasts 0 s or more");
-        // As the world's own run: at least one step, and a last one that
-        // may go a little past the end.
-        double n = s > 0 ? std::max(1.0, std::ceil(s / world_.StepLength() - 1e-9)) : 0;
-        if (n > kMaxSteps)
-            return fail("run " + Shown(w[1]) + " would take " + fmt::Num(n) + " steps of " +
-                        fmt::Num(world_.StepLength()) + " s; a run takes at most " +
-                        std::to_string(kMaxSteps) + " steps: set a longer step (dt) or run in parts");
-        ok = steps(static_cast<long>(n));
-    } else if (cmd == "key") {
-        if (!argc(2, 3)) return usage("key NAME KEYS [down|up]");
-        World::Stroke stroke = World::Stroke::PressAndRelease;
-        if (w.size() == 4) {
-            if (w[3] != "down" && w[3] != "up") return usage("key NAME KEYS [down|up]");
-            stroke = w[3] == "down" ? World::Stroke::Press : World::Stroke::Release;
+    switch (c.kind) {
+        case Command::None:
+            break;
+        case Command::Echo:
+            out_ << c.text << "\n";
+            break;
+        case Command::Scenario:
+            ok = world_.LoadScenario(c.text, &why);
+            break;
+        case Command::Create:
+            ok = world_.Create(c.names[0], c.text, c.vec, &why) != nullptr;
+            if (!ok) why = "cannot create " + Shown(c.names[0]) + ": " + why;
+            break;
+        case Command::Delete:
+            world_.RequestDelete(v);
+            break;
+        case Command::Dt:
+            world_.SetStepLength(c.number);
+            break;
+        case Command::Step:
+            ok = steps(static_cast<long>(c.count));
+            break;
+        case Command::Run: {
+            // As the world's own run: at least one step, and a last one that
+            // may go a little past the end.
+            double n = c.number > 0 ? std::max(1.0, std::ceil(c.number / world_.StepLength() - 1e-9)) : 0;
+            if (n > kMaxSteps)
+                return fail("run " + Shown(c.text) + " would take " + fmt::Num(n) + " steps of " +
+                            fmt::Num(world_.StepLength()) + " s; a run takes at most " +
+                            std::to_string(kMaxSteps) + " steps: set a longer step (dt) or run in parts");
+            ok = steps(static_cast<long>(n));
+            break;
         }
-        if (!vessel(w[1], &v)) return false;
-        DWORD key;
-        std::vector<DWORD> held;
-        if (!keys::Parse(w[2], &key, &held, &why)) return fail(why);
-        world_.PressKey(v, key, held, stroke);
-    } else if (cmd == "move") {
-        if (!argc(4, 4) && !argc(6, 6)) return usage("move NAME x y z [in OTHER]");
-        if (!vessel(w[1], &v)) return false;
-        VECTOR3 pos;
-        if (!vector(2, kMaxDistance, "a position", &pos)) return false;
-        if (w.size() == 7) {
-            Vessel* other;
-            if (w[5] != "in") return usage("move NAME x y z [in OTHER]");
-            if (!vessel(w[6], &other)) return false;
-            pos = mul(other->rot, pos) + other->pos;
-            if (!WithinBounds(pos, kMaxDistance))
-                return fail("a position lies from -" + fmt::Num(kMaxDistance) + " to " +
-                            fmt::Num(kMaxDistance) + " on each axis");
+        case Command::Key: {
+            World::Stroke stroke = c.press && c.release ? World::Stroke::PressAndRelease
+                                   : c.press            ? World::Stroke::Press
+                                                        : World::Stroke::Release;
+            world_.PressKey(v, c.key, c.held, stroke);
+            break;
         }
-        world_.Move(v, pos);
-    } else if (cmd == "spin") {
-        if (!argc(4, 4)) return usage("spin NAME wx wy wz");
-        if (!vessel(w[1], &v)) return false;
-        VECTOR3 rate;
-        if (!vector(2, kMaxTurnRate, "an angular velocity (rad/s)", &rate)) return false;
-        world_.Spin(v, rate);
-    } else if (cmd == "thrust") {
-        if (!argc(3, 3)) return usage("thrust NAME GROUP LEVEL");
-        if (!vessel(w[1], &v)) return false;
-        THGROUP_TYPE type;
-        if (!ParseGroup(w[2], &type))
-            return fail("unknown thruster group '" + Shown(w[2]) + "': a group is a number 0-14 or one of " +
-                        "main, retro, hover, pitchup, pitchdown, yawleft, yawright, bankleft, bankright, " +
-                        "right, left, up, down, forward, back");
-        double level;
-        if (!numbers(3, 1, &level)) return false;
-        if (level < 0 || level > 1) return fail("a thrust level lies from 0 to 1");
-        if (std::none_of(v->groups.begin(), v->groups.end(),
-                         [&](const GroupRec& g) { return g.type == type && !g.members.empty(); }))
-            return fail(v->name + " has no thruster group " + GroupName(type) +
-                        "; its groups: " + GroupsOf(*v));
-        world_.SetThrusterGroupLevel(v, type, level);
-    } else if (cmd == "dock") {
-        if (!argc(4, 4)) return usage("dock A PORT B PORT");
-        Vessel* b;
-        long long pa, pb;
-        if (!vessel(w[1], &v) || !vessel(w[3], &b)) return false;
-        if (!Count(w[2], &pa, 1000) || !Count(w[4], &pb, 1000))
-            return fail("bad port number: a port is a whole number from 0");
-        ok = world_.Dock(v, static_cast<int>(pa), b, static_cast<int>(pb), &why);
-    } else if (cmd == "undock") {
-        long long port;
-        if (!argc(2, 2)) return usage("undock NAME PORT");
-        if (!vessel(w[1], &v)) return false;
-        if (!Count(w[2], &port, 1000)) return fail("bad port number: a port is a whole number from 0");
-        ok = world_.Undock(v, static_cast<int>(port), &why);
-    } else if (cmd == "focus") {
-        if (!argc(1, 1)) return usage("focus NAME");
-        if (!vessel(w[1], &v)) return false;
-        world_.SetFocus(v);
-    } else if (cmd == "seed") {
-        long long n;
-        if (!argc(1, 1)) return usage("seed N");
-        if (!Count(w[1], &n, 999999999999999999LL))
-            return fail("bad seed '" + Shown(w[1]) + "': a seed is a whole number of up to 18 digits");
-        world_.Seed(static_cast<uint64_t>(n));
-    } else if (cmd == "trace") {
-        if (!argc(1, 2) || (w[1] != "on" && w[1] != "off")) return usage("trace on|off [NAME]");
-        if (w.size() == 3) {
-            if (!vessel(w[2], &v)) return false;
-            world_.SetTrace(v, w[1] == "on");
-        } else {
-            world_.SetTrace(w[1] == "on");
-        }
-    } else if (cmd == "save") {
-        if (!argc(1, 1)) return usage("save FILE");
-        if (BadFileName(w[1]))
-            return fail("bad file name '" + Shown(w[1]) + "': a file name holds none of \" < > | ? *");
-        ok = world_.SaveScenario(w[1], &why);
-    } else if (cmd == "draw") {
-        const char* form = "draw world FILE.svg [NAME...] | draw hud NAME FILE.svg";
-        if (w.size() < 3 || (w[1] != "world" && w[1] != "hud") || (w[1] == "hud" && w.size() != 4))
-            return usage(form);
-        const std::string& file = w[1] == "world" ? w[2] : w[3];
-        if (BadFileName(file) || file.size() < 5 || text::Lower(file.substr(file.size() - 4)) != ".svg")
-            return fail("bad picture name '" + Shown(file) +
-                        "': a picture is a FILE.svg, holding none of \" < > | ? *");
-        std::string picture;
-        if (w[1] == "world") {
-            std::vector<Vessel*> chosen;
-            for (size_t i = 3; i < w.size(); ++i) {
-                if (!vessel(w[i], &v)) return false;
-                chosen.push_back(v);
+        case Command::Move: {
+            VECTOR3 pos = c.vec;
+            if (named.size() == 2) {
+                pos = mul(named[1]->rot, pos) + named[1]->pos;
+                if (!WithinBounds(pos, kMaxDistance))
+                    return fail("a position lies from -" + fmt::Num(kMaxDistance) + " to " +
+                                fmt::Num(kMaxDistance) + " on each axis");
             }
-            picture = WorldPicture(world_, chosen);
-        } else {
-            if (!vessel(w[2], &v)) return false;
-            picture = HudPicture(v->name, world_.PaintHud(v));
+            world_.Move(v, pos);
+            break;
         }
-        ok = world_.WriteWhole(file, picture, &why);
-    } else if (cmd == "print") {
-        if (w.size() < 2) return usage(kPrintForms);
-        const std::string& what = w[1];
-        if (what == "names" && w.size() == 2) {
-            out_ << "vessels:";
-            for (Vessel* each : world_.Vessels()) out_ << " " << each->name;
-            out_ << "\n";
-        } else if (what == "where" && (w.size() == 3 || (w.size() == 5 && w[3] == "in"))) {
-            if (!vessel(w[2], &v)) return false;
-            Vessel* frame = nullptr;
-            if (w.size() == 5 && !vessel(w[4], &frame)) return false;
-            VECTOR3 p = frame ? mul(Transpose(frame->rot), v->pos - frame->pos) : v->pos;
-            auto cm = [](double x) { return fmt::Num(std::round(x * 100) / 100 + 0.0); };
-            out_ << v->name << " at " << cm(p.x) << " " << cm(p.y) << " " << cm(p.z) << " m"
-                 << (frame ? " in " + frame->name + "'s frame" : std::string()) << "\n";
-        } else if (what == "hud" && w.size() == 4 && w[3] == "brief") {
-            if (!vessel(w[2], &v)) return false;
-            for (const HudText& t : world_.PaintHud(v))
-                if (!text::Trim(t.text).empty()) out_ << v->name << " HUD: " << text::Trim(t.text) << "\n";
-        } else if (what == "vessels" && w.size() == 2) {
-            int i = 0;
-            for (Vessel* each : world_.Vessels())
-                out_ << i++ << " " << each->name << " " << each->className << "\n";
-        } else if (what == "focus" && w.size() == 2) {
-            out_ << (world_.Focus() ? world_.Focus()->name : std::string()) << "\n";
-        } else if (what == "debug" && w.size() == 2) {
-            std::string text(world_.DebugLine(), strnlen(world_.DebugLine(), OAPI_DEBUGSTRING_SIZE));
-            out_ << (text.empty() ? "debug:" : "debug: " + text) << "\n";
-        } else if (what == "trace" && w.size() == 3) {
-            // A vessel that deleted itself still shows what it did last.
-            std::vector<std::string> lines;
-            if (!world_.TakeTrace(w[2], &lines)) return fail("no vessel named " + Shown(w[2]));
-            for (const std::string& t : lines) out_ << t << "\n";
-        } else if ((what == "hud" || what == "state") && w.size() == 3) {
-            if (!vessel(w[2], &v)) return false;
-            if (what == "hud") {
-                for (const HudText& t : world_.PaintHud(v))
-                    out_ << t.x << " " << t.y << (t.text.empty() ? "" : " " + t.text) << "\n";
-            } else {
-                // Looking at the state leaves the trace as it was.
-                out_ << world_.StateBlock(v, false);
-            }
-        } else if ((what == "definition" || what == "streams") && w.size() == 3) {
-            if (!vessel(w[2], &v)) return false;
-            for (const std::string& line :
-                 what == "streams" ? DescribeStreams(*v) : DescribeDefinition(world_, *v))
-                out_ << line << "\n";
-        } else if (what == "keys" && w.size() == 3) {
-            // Also for a vessel that went on a key, as the boarding unit does.
-            if (!world_.HasKeyAnswers(w[2]) && !vessel(w[2], &v)) return false;
-            for (const std::string& k : world_.TakeKeyAnswers(w[2])) out_ << k << "\n";
-        } else {
-            return usage(kPrintForms);
-        }
-    } else {
-        return fail("unknown command '" + Shown(cmd) + "' (headless-host --help lists the commands)");
+        case Command::Spin:
+            world_.Spin(v, c.vec);
+            break;
+        case Command::Thrust:
+            if (std::none_of(v->groups.begin(), v->groups.end(),
+                             [&](const GroupRec& g) { return g.type == c.group && !g.members.empty(); }))
+                return fail(v->name + " has no thruster group " + GroupName(c.group) +
+                            "; its groups: " + GroupsOf(*v));
+            world_.SetThrusterGroupLevel(v, c.group, c.number);
+            break;
+        case Command::Dock:
+            ok = world_.Dock(v, c.ports[0], named[1], c.ports[1], &why);
+            break;
+        case Command::Undock:
+            ok = world_.Undock(v, c.ports[0], &why);
+            break;
+        case Command::Focus:
+            world_.SetFocus(v);
+            break;
+        case Command::Seed:
+            world_.Seed(static_cast<uint64_t>(c.count));
+            break;
+        case Command::Trace:
+            if (v != nullptr)
+                world_.SetTrace(v, c.on);
+            else
+                world_.SetTrace(c.on);
+            break;
+        case Command::Save:
+            ok = world_.SaveScenario(c.text, &why);
+            break;
+        case Command::DrawWorld:
+            ok = world_.WriteWhole(c.text, WorldPicture(world_, named), &why);
+            break;
+        case Command::DrawHud:
+            ok = world_.WriteWhole(c.text, HudPicture(v->name, world_.PaintHud(v)), &why);
+            break;
+        case Command::Print:
+            ok = Print(c, named, &why);
+            break;
     }
     world_.FlushDeletions();
     out_.flush();
     for (const std::string& note : world_.TakeWarnings())
         if (warnings_ != nullptr) *warnings_ << "warning: " << note << "\n";
     if (!ok) return fail(why);
+    return true;
+}
+
+bool Cli::Print(const Command& c, const std::vector<Vessel*>& named, std::string* why) {
+    Vessel* v = named.empty() ? nullptr : named[0];
+    switch (c.print) {
+        case Command::Names:
+            out_ << "vessels:";
+            for (Vessel* each : world_.Vessels()) out_ << " " << each->name;
+            out_ << "\n";
+            break;
+        case Command::Where: {
+            Vessel* frame = named.size() == 2 ? named[1] : nullptr;
+            VECTOR3 p = frame ? mul(Transpose(frame->rot), v->pos - frame->pos) : v->pos;
+            auto cm = [](double x) { return fmt::Num(std::round(x * 100) / 100 + 0.0); };
+            out_ << v->name << " at " << cm(p.x) << " " << cm(p.y) << " " << cm(p.z) << " m"
+                 << (frame ? " in " + frame->name + "'s frame" : std::string()) << "\n";
+            break;
+        }
+        case Command::HudBrief:
+            for (const HudText& t : world_.PaintHud(v))
+                if (!text::Trim(t.text).empty()) out_ << v->name << " HUD: " << text::Trim(t.text) << "\n";
+            break;
+        case Command::Vessels: {
+            int i = 0;
+            for (Vessel* each : world_.Vessels())
+                out_ << i++ << " " << each->name << " " << each->className << "\n";
+            break;
+        }
+        case Command::FocusName:
+            out_ << (world_.Focus() ? world_.Focus()->name : std::string()) << "\n";
+            break;
+        case Command::Debug: {
+            std::string text(world_.DebugLine(), strnlen(world_.DebugLine(), OAPI_DEBUGSTRING_SIZE));
+            out_ << (text.empty() ? "debug:" : "debug: " + text) << "\n";
+            break;
+        }
+        case Command::TraceLines: {
+            // A vessel that deleted itself still shows what it did last.
+            std::vector<std::string> lines;
+            if (!world_.TakeTrace(c.names[0], &lines)) {
+                *why = "no vessel named " + Shown(c.names[0]);
+                return false;
+            }
+            for (const std::string& t : lines) out_ << t << "\n";
+            break;
+        }
+        case Command::Hud:
+            for (const HudText& t : world_.PaintHud(v))
+                out_ << t.x << " " << t.y << (t.text.empty() ? "" : " " + t.text) << "\n";
+            break;
+        case Command::State:
+            // Looking at the state leaves the trace as it was.
+            out_ << world_.StateBlock(v, false);
+            break;
+        case Command::Definition:
+        case Command::Streams:
+            for (const std::string& line :
+                 c.print == Command::Streams ? DescribeStreams(*v) : DescribeDefinition(world_, *v))
+                out_ << line << "\n";
+            break;
+        case Command::Keys:
+            // Also for a vessel that went on a key, as the boarding unit does.
+            for (const std::string& k : world_.TakeKeyAnswers(c.names[0])) out_ << k << "\n";
+            break;
+    }
     return true;
 }
 

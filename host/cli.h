@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "run_guard.h"
 #include "world.h"
 
@@ -19,11 +20,6 @@ struct CommandHelp {
     const char* effect;
 };
 const std::vector<CommandHelp>& Commands();
-
-// The line without a trailing comment: a # that begins the line, or a #
-// standing alone as a word and what follows it ("run 5 # to the end").
-// A word that begins with # ("#30", a scan code) is not a comment.
-std::string StripComment(const std::string& line);
 
 class Cli {
 public:
@@ -41,6 +37,8 @@ public:
     }
 
 private:
+    bool Print(const Command& c, const std::vector<Vessel*>& named, std::string* why);
+
     World& world_;
     std::ostream& out_;
     std::ostream* warnings_ = &std::cerr;
