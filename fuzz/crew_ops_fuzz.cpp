@@ -114,6 +114,8 @@ Member FromDisplayName(const std::string& display, int a, int b, int w) {
 class Sequence {
 public:
     explicit Sequence(const std::string& root) : world_(root) {
+        // Nobody reads the host calls here; recording them would cost most of a step.
+        world_.SetTrace(false);
         world_.SetStepLength(STEP);
         for (int i = 0; i < SHIPS; ++i) {
             host::Vessel* ship = world_.Create("S" + std::to_string(i), "Ship", Home(i));
