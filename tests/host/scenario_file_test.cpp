@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct RoundTrip {
     const char* what;
     std::string text;
 };
+
+// By name: the bytes of a string hold more than its text.
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.what; }
 
 class ScenarioFileRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
