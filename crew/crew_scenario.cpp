@@ -161,8 +161,7 @@ int CrewManager::LoadScenarioLine(const char* line) {
         crewMass = 0.0;
         scenarioLoadCount = 0;
         memberCount = 0;
-        std::memset(keptCrewLines, 0, sizeof(keptCrewLines));
-        keptCrewLineCount = 0;
+        keptCrewLineCount = 0;  // nothing reads a kept line past the count
         PublishFreeSeats(maxSeats);
         if (AirlockChannel* channel = Channel()) channel->SetSpareValue(0);
     }
