@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -21,9 +22,14 @@ namespace fs = std::filesystem;
 namespace hostfile {
 
 struct File {
-    FILE* fp;
+    FILE* fp;  // null for a file in memory
     std::string path;
     bool failed;
+    // In memory: the contents as they were when it was opened for reading,
+    // the place reached, and where a file opened for writing is kept.
+    std::string data;
+    size_t pos;
+    std::string key;
 };
 
 namespace {
@@ -76,7 +82,125 @@ std::string RootDir() {
     return fs::current_path(ec).string();
 }
 
+// One line from next() (a byte, or EOF), as ReadLine hands it out.
+template <typename Next>
+bool ReadLineFrom(Next next, char* buf, size_t limit) {
+    size_t len = 0;
+    int c = next();
+    if (c == EOF) {
+        buf[0] = '\0';
+        return false;
+    }
+    while (c != EOF && c != '\n') {
+        if (len < limit) buf[len++] = static_cast<char>(c);
+        c = next();
+    }
+    if (len > 0 && buf[len - 1] == '\r') --len;
+    buf[len] = '\0';
+    return true;
+}
+
+// ---- files in memory
+
+struct MemoryFile {
+    std::string path;  // as written when it was made
+    std::string data;
+};
+
+bool g_inMemory = false;
+std::map<std::string, MemoryFile> g_files;  // by MemoryKey
+
+// Names from p (n bytes, separated by either slash) added to path ("/a/b"):
+// empty and "." names skipped, ".." taking the last name off.
+void AddNames(std::string& path, const char* p, size_t n) {
+    size_t start = 0;
+    while (start < n) {
+        size_t end = start;
+        while (end < n && p[end] != '/' && p[end] != '\\') ++end;
+        size_t len = end - start;
+        if (len == 2 && p[start] == '.' && p[start + 1] == '.') {
+            path.resize(path.empty() ? 0 : path.rfind('/'));
+        } else if (len > 0 && !(len == 1 && p[start] == '.')) {
+            path += '/';
+            path.append(p + start, len);
+        }
+        start = end + 1;
+    }
+}
+
+// The whole path from the root, "/" between names, without empty, "." and
+// ".." names; as written otherwise. Built name by name: a world opens a
+// file for every figure that goes out.
+std::string MemoryPath(const char* path) {
+    size_t n = std::strlen(path);
+    bool absolute = (n > 0 && (path[0] == '/' || path[0] == '\\')) || (n > 1 && path[1] == ':');
+    std::string out;
+    if (!absolute) {
+        std::string cwd = g_root.empty() ? RootDir() : std::string();
+        const std::string& root = g_root.empty() ? cwd : g_root;
+        out.reserve(root.size() + n + 2);
+        AddNames(out, root.data(), root.size());
+    }
+    AddNames(out, path, n);
+    return out.empty() ? "/" : out;
+}
+
+std::string MemoryKey(const std::string& memoryPath) {
+    std::string key = memoryPath;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+File* MemoryOpen(const char* path, const char* mode) {
+    std::string native = MemoryPath(path);
+    if (Faulted(Op::Open, native, mode, nullptr)) return nullptr;
+    std::string key = MemoryKey(native);
+    std::string how(mode);
+    if (how == "r" || how == "rb") {
+        auto it = g_files.find(key);
+        if (it == g_files.end()) return nullptr;
+        return new File{nullptr, native, false, it->second.data, 0, key};
+    }
+    if (how == "w" || how == "wb") {
+        g_files[key] = MemoryFile{native, std::string()};
+    } else if (how == "a" || how == "ab") {
+        if (g_files.count(key) == 0) g_files[key] = MemoryFile{native, std::string()};
+    } else {
+        return nullptr;
+    }
+    return new File{nullptr, native, false, std::string(), 0, key};
+}
+
+int MemoryList(const std::string& folder, const std::string& mask, ListFn fn, void* ctx) {
+    std::string native = MemoryPath(folder.c_str());
+    if (Faulted(Op::List, native, nullptr, nullptr)) return -1;
+    std::string prefix = MemoryKey(native);
+    if (prefix != "/") prefix += '/';
+    bool folderThere = false;
+    std::vector<std::string> names;
+    for (auto it = g_files.lower_bound(prefix); it != g_files.end(); ++it) {
+        if (it->first.compare(0, prefix.size(), prefix) != 0) break;
+        folderThere = true;
+        if (it->first.find('/', prefix.size()) != std::string::npos) continue;  // in a folder below
+        std::string name = it->second.path.substr(it->second.path.rfind('/') + 1);
+        if (Matches(mask.c_str(), name.c_str())) names.push_back(name);
+    }
+    if (!folderThere) return -1;
+    std::sort(names.begin(), names.end());
+    int handed = 0;
+    for (const std::string& name : names) {
+        ++handed;
+        if (!fn(name.c_str(), ctx)) break;
+    }
+    return handed;
+}
+
 }  // namespace
+
+void UseMemory(bool on) {
+    g_inMemory = on;
+    g_files.clear();
+}
 
 void SetFaultHook(FaultHook hook, void* ctx) {
     g_hook = hook;
@@ -109,6 +233,12 @@ bool PlainPath(const std::string& text) {
 
 std::string Resolve(const char* path) {
     if (path == nullptr) return std::string();
+    if (g_inMemory) {
+        // As the file was named when it was made, as on disk.
+        std::string native = MemoryPath(path);
+        auto it = g_files.find(MemoryKey(native));
+        return it == g_files.end() ? native : it->second.path;
+    }
 #if defined(_WIN32)
     fs::path p(path);
     return p.is_absolute() ? p.string() : (fs::path(RootDir()) / p).string();
@@ -154,18 +284,26 @@ std::string Resolve(const char* path) {
 
 File* Open(const char* path, const char* mode) {
     if (path == nullptr || mode == nullptr) return nullptr;
+    if (g_inMemory) return MemoryOpen(path, mode);
     std::string native = Resolve(path);
     if (Faulted(Op::Open, native, mode, nullptr)) return nullptr;
     FILE* fp = std::fopen(native.c_str(), mode);
     if (fp == nullptr) return nullptr;
-    return new File{fp, native, false};
+    return new File{fp, native, false, std::string(), 0, std::string()};
 }
 
 size_t Read(File* f, void* buf, size_t n) {
     if (f == nullptr || buf == nullptr) return 0;
     size_t want = n;
     if (Faulted(Op::Read, f->path, nullptr, &want)) return 0;
-    return std::fread(buf, 1, std::min(want, n), f->fp);
+    want = std::min(want, n);
+    if (f->fp == nullptr) {
+        size_t got = std::min(want, f->data.size() - std::min(f->pos, f->data.size()));
+        if (got > 0) std::memcpy(buf, f->data.data() + f->pos, got);
+        f->pos += got;
+        return got;
+    }
+    return std::fread(buf, 1, want, f->fp);
 }
 
 bool ReadLine(File* f, char* buf, size_t size) {
@@ -173,19 +311,11 @@ bool ReadLine(File* f, char* buf, size_t size) {
     size_t limit = size - 1;
     if (Faulted(Op::Read, f->path, nullptr, &limit)) return false;
     limit = std::min(limit, size - 1);
-    size_t len = 0;
-    int c = std::fgetc(f->fp);
-    if (c == EOF) {
-        buf[0] = '\0';
-        return false;
-    }
-    while (c != EOF && c != '\n') {
-        if (len < limit) buf[len++] = static_cast<char>(c);
-        c = std::fgetc(f->fp);
-    }
-    if (len > 0 && buf[len - 1] == '\r') --len;
-    buf[len] = '\0';
-    return true;
+    if (f->fp == nullptr)
+        return ReadLineFrom(
+            [f]() { return f->pos < f->data.size() ? static_cast<unsigned char>(f->data[f->pos++]) : EOF; },
+            buf, limit);
+    return ReadLineFrom([f]() { return std::fgetc(f->fp); }, buf, limit);
 }
 
 size_t Write(File* f, const void* buf, size_t n) {
@@ -196,7 +326,15 @@ size_t Write(File* f, const void* buf, size_t n) {
         return 0;
     }
     allowed = std::min(allowed, n);
-    size_t done = std::fwrite(buf, 1, allowed, f->fp);
+    size_t done = allowed;
+    if (f->fp == nullptr) {
+        // Written where the file is now; nowhere once it was removed, as
+        // on disk.
+        auto it = g_files.find(f->key);
+        if (it != g_files.end()) it->second.data.append(static_cast<const char*>(buf), allowed);
+    } else {
+        done = std::fwrite(buf, 1, allowed, f->fp);
+    }
     if (done != n) f->failed = true;
     return done;
 }
@@ -204,7 +342,7 @@ size_t Write(File* f, const void* buf, size_t n) {
 int Close(File* f) {
     if (f == nullptr) return -1;
     bool ok = !f->failed;
-    if (std::fclose(f->fp) != 0) ok = false;
+    if (f->fp != nullptr && std::fclose(f->fp) != 0) ok = false;
     delete f;
     return ok ? 0 : -1;
 }
@@ -213,6 +351,7 @@ int Remove(const char* path) {
     if (path == nullptr) return -1;
     std::string native = Resolve(path);
     if (Faulted(Op::Remove, native, nullptr, nullptr)) return -1;
+    if (g_inMemory) return g_files.erase(MemoryKey(native)) == 1 ? 0 : -1;
     return std::remove(native.c_str()) == 0 ? 0 : -1;
 }
 
@@ -221,6 +360,16 @@ int Replace(const char* from, const char* to) {
     std::string source = Resolve(from);
     std::string target = Resolve(to);
     if (Faulted(Op::Replace, target, nullptr, nullptr)) return -1;
+    if (g_inMemory) {
+        auto it = g_files.find(MemoryKey(source));
+        if (it == g_files.end()) return -1;
+        std::string targetKey = MemoryKey(target);
+        if (targetKey == it->first) return 0;
+        MemoryFile moved{target, std::move(it->second.data)};
+        g_files.erase(it);
+        g_files[targetKey] = std::move(moved);
+        return 0;
+    }
 #if defined(_WIN32)
     // rename refuses an existing target here; this replaces it in place.
     BOOL moved = MoveFileExW(fs::path(source).wstring().c_str(), fs::path(target).wstring().c_str(),
@@ -233,6 +382,13 @@ int Replace(const char* from, const char* to) {
 
 bool Exists(const char* path) {
     if (path == nullptr) return false;
+    if (g_inMemory) {
+        std::string key = MemoryKey(MemoryPath(path));
+        if (g_files.count(key) != 0) return true;
+        std::string folder = key == "/" ? key : key + '/';
+        auto it = g_files.lower_bound(folder);
+        return it != g_files.end() && it->first.compare(0, folder.size(), folder) == 0;
+    }
     std::error_code ec;
     return fs::exists(Resolve(path), ec);
 }
@@ -244,6 +400,7 @@ int List(const char* pattern, ListFn fn, void* ctx) {
     size_t slash = text.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : text.substr(0, slash);
     std::string mask = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (g_inMemory) return MemoryList(folder, mask, fn, ctx);
     std::string native = Resolve(folder.c_str());
     if (Faulted(Op::List, native, nullptr, nullptr)) return -1;
 

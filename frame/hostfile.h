@@ -33,6 +33,14 @@ typedef bool (*FaultHook)(Op op, const char* path, const char* mode, size_t* cou
 
 HOSTFILE_API void SetFaultHook(FaultHook hook, void* ctx);
 
+// Files in this process's memory instead of on disk, from now until it is
+// switched off (which drops them): for a program that makes thousands of
+// short-lived worlds, where a system call for every file would cost more than
+// the rest of the world. Paths mean what they mean on disk (the root, names
+// ignoring case, "." and ".."); a folder is there while a file is in it. The
+// fault hook sees every operation as on disk.
+HOSTFILE_API void UseMemory(bool on);
+
 // Relative paths are taken from this folder; the process's working folder when
 // none is set.
 HOSTFILE_API void SetRoot(const std::string& dir);

@@ -1,5 +1,6 @@
 // The file layer: the simulator's backslash paths on a case-sensitive disk,
-// listing by wildcard, and failures made on purpose through its seam.
+// listing by wildcard, and failures made on purpose through its seam; each
+// the same with the files kept in memory.
 #include "hostfile.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,46 @@
 
 namespace {
 
-class HostFileTest : public ::testing::Test {
+enum class Backend { Disk, Memory };
+
+class HostFileTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
+        hostfile::UseMemory(GetParam() == Backend::Memory);
         hostfile::SetRoot(root.Path());
-        root.Write("Config/x.cfg", "first line\nsecond line\n");
-        root.Write("Config/Ids/Alpha-a-Aa.cfg", "");
-        root.Write("Config/Ids/beta-b-Bb.CFG", "");
-        root.Write("Config/Ids/notes.txt", "");
+        Put("Config/x.cfg", "first line\nsecond line\n");
+        Put("Config/Ids/Alpha-a-Aa.cfg", "");
+        Put("Config/Ids/beta-b-Bb.CFG", "");
+        Put("Config/Ids/notes.txt", "");
     }
-    void TearDown() override { hostfile::SetFaultHook(nullptr, nullptr); }
+    void TearDown() override {
+        hostfile::SetFaultHook(nullptr, nullptr);
+        hostfile::UseMemory(false);
+    }
+
+    // A file as the test's own hands make and see it: on disk past the
+    // layer, in memory through it (written whole, read whole).
+    void Put(const std::string& relative, const std::string& content) {
+        if (GetParam() == Backend::Disk) return root.Write(relative, content);
+        hostfile::File* f = hostfile::Open(relative.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(hostfile::Write(f, content.data(), content.size()), content.size());
+        ASSERT_EQ(hostfile::Close(f), 0);
+    }
+    std::string Get(const std::string& relative) {
+        if (GetParam() == Backend::Disk) return root.Read(relative);
+        hostfile::File* f = hostfile::Open(relative.c_str(), "rb");
+        if (f == nullptr) return std::string();
+        std::string text;
+        char buf[7];  // several reads for most files
+        size_t n;
+        while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text.append(buf, n);
+        hostfile::Close(f);
+        return text;
+    }
+    bool Has(const std::string& relative) {
+        return GetParam() == Backend::Disk ? root.Exists(relative) : hostfile::Exists(relative.c_str());
+    }
 
     std::vector<std::string> List(const char* pattern) {
         std::vector<std::string> names;
@@ -38,7 +69,7 @@ protected:
     testsupport::TempRoot root;
 };
 
-TEST_F(HostFileTest, BackslashPathsFindFilesWhateverTheirCase) {
+TEST_P(HostFileTest, BackslashPathsFindFilesWhateverTheirCase) {
     for (const char* path : {"config\\X.cfg", "CONFIG\\x.CFG", "Config/x.cfg"}) {
         SCOPED_TRACE(path);
         hostfile::File* f = hostfile::Open(path, "r");
@@ -48,39 +79,49 @@ TEST_F(HostFileTest, BackslashPathsFindFilesWhateverTheirCase) {
         EXPECT_STREQ(line, "first line");
         EXPECT_EQ(hostfile::Close(f), 0);
     }
-    std::error_code ec;
-    EXPECT_TRUE(
-        std::filesystem::equivalent(hostfile::Resolve("config\\X.cfg"), root.File("Config/x.cfg"), ec));
+    EXPECT_EQ(hostfile::Resolve("config\\X.cfg"), hostfile::Resolve("Config/x.cfg"));
+    EXPECT_EQ(hostfile::Resolve("config\\ids\\..\\.\\X.cfg"), hostfile::Resolve("Config/x.cfg"));
+    if (GetParam() == Backend::Disk) {
+        std::error_code ec;
+        EXPECT_TRUE(
+            std::filesystem::equivalent(hostfile::Resolve("config\\X.cfg"), root.File("Config/x.cfg"), ec));
+    }
+    EXPECT_TRUE(hostfile::Exists("config\\Ids"));
     EXPECT_FALSE(hostfile::Exists("config\\y.cfg"));
 }
 
-TEST_F(HostFileTest, NewFilesGoIntoTheExistingFolderUnderTheirOwnName) {
+TEST_P(HostFileTest, NewFilesGoIntoTheExistingFolderUnderTheirOwnName) {
     hostfile::File* f = hostfile::Open("config\\New.bin", "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(hostfile::Write(f, "abc", 3), 3u);
     EXPECT_EQ(hostfile::Close(f), 0);
-    EXPECT_EQ(root.Read("Config/New.bin"), "abc");
+    EXPECT_EQ(Get("Config/New.bin"), "abc");
+    f = hostfile::Open("CONFIG\\NEW.BIN", "ab");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(hostfile::Write(f, "de", 2), 2u);
+    EXPECT_EQ(hostfile::Close(f), 0);
+    EXPECT_EQ(Get("Config/New.bin"), "abcde");
     EXPECT_EQ(hostfile::Remove("CONFIG\\new.bin"), 0);
     EXPECT_FALSE(hostfile::Exists("Config/New.bin"));
     EXPECT_EQ(hostfile::Remove("config\\New.bin"), -1);
 }
 
-TEST_F(HostFileTest, ReplacePutsAFileInThePlaceOfAnother) {
-    root.Write("Config/x.new", "new content\n");
+TEST_P(HostFileTest, ReplacePutsAFileInThePlaceOfAnother) {
+    Put("Config/x.new", "new content\n");
     EXPECT_EQ(hostfile::Replace("config\\x.new", "config\\X.cfg"), 0);
-    EXPECT_EQ(root.Read("Config/x.cfg"), "new content\n");
-    EXPECT_FALSE(root.Exists("Config/x.new"));
+    EXPECT_EQ(Get("Config/x.cfg"), "new content\n");
+    EXPECT_FALSE(Has("Config/x.new"));
 
     // into a place nothing held yet; from a file that is not there
-    root.Write("Config/y.new", "y\n");
+    Put("Config/y.new", "y\n");
     EXPECT_EQ(hostfile::Replace("config\\y.new", "config\\y.cfg"), 0);
-    EXPECT_EQ(root.Read("Config/y.cfg"), "y\n");
+    EXPECT_EQ(Get("Config/y.cfg"), "y\n");
     EXPECT_EQ(hostfile::Replace("config\\gone.new", "config\\y.cfg"), -1);
-    EXPECT_EQ(root.Read("Config/y.cfg"), "y\n");
+    EXPECT_EQ(Get("Config/y.cfg"), "y\n");
 }
 
-TEST_F(HostFileTest, ReadLineCutsLongLinesAndSkipsTheirRest) {
-    root.Write("long.txt", std::string(100, 'a') + "\r\nnext\n");
+TEST_P(HostFileTest, ReadLineCutsLongLinesAndSkipsTheirRest) {
+    Put("long.txt", std::string(100, 'a') + "\r\nnext\n");
     hostfile::File* f = hostfile::Open("long.txt", "r");
     ASSERT_NE(f, nullptr);
     char line[11];
@@ -92,7 +133,7 @@ TEST_F(HostFileTest, ReadLineCutsLongLinesAndSkipsTheirRest) {
     hostfile::Close(f);
 }
 
-TEST_F(HostFileTest, ListingMatchesTheWildcardIgnoringCase) {
+TEST_P(HostFileTest, ListingMatchesTheWildcardIgnoringCase) {
     EXPECT_EQ(List("config\\ids\\*.cfg"), (std::vector<std::string>{"Alpha-a-Aa.cfg", "beta-b-Bb.CFG"}));
     EXPECT_EQ(List("config\\ids\\?eta*"), (std::vector<std::string>{"beta-b-Bb.CFG"}));
     EXPECT_EQ(List("config\\ids\\*"),
@@ -102,7 +143,7 @@ TEST_F(HostFileTest, ListingMatchesTheWildcardIgnoringCase) {
               -1);
 }
 
-TEST_F(HostFileTest, ListingStopsWhenTheCallerHasEnough) {
+TEST_P(HostFileTest, ListingStopsWhenTheCallerHasEnough) {
     int seen = 0;
     int handed = hostfile::List(
         "config\\ids\\*", [](const char*, void* ctx) { return ++*static_cast<int*>(ctx) < 2; }, &seen);
@@ -125,7 +166,7 @@ bool Inject(hostfile::Op op, const char*, const char*, size_t* count, void* ctx)
     return true;
 }
 
-TEST_F(HostFileTest, TheSeamFailsOpensWritesReadsRemovalsAndReplaces) {
+TEST_P(HostFileTest, TheSeamFailsOpensWritesReadsRemovalsAndReplaces) {
     Fault openFault{hostfile::Op::Open, 0};
     hostfile::SetFaultHook(Inject, &openFault);
     EXPECT_EQ(hostfile::Open("config\\x.cfg", "r"), nullptr);
@@ -153,11 +194,49 @@ TEST_F(HostFileTest, TheSeamFailsOpensWritesReadsRemovalsAndReplaces) {
 
     Fault noReplace{hostfile::Op::Replace, 0};
     hostfile::SetFaultHook(Inject, &noReplace);
-    root.Write("Config/x.new", "new\n");
+    Put("Config/x.new", "new\n");
     EXPECT_EQ(hostfile::Replace("config\\x.new", "config\\x.cfg"), -1);
     hostfile::SetFaultHook(nullptr, nullptr);
-    EXPECT_EQ(root.Read("Config/x.cfg"), "first line\nsecond line\n");
-    EXPECT_TRUE(root.Exists("Config/x.new"));
+    EXPECT_EQ(Get("Config/x.cfg"), "first line\nsecond line\n");
+    EXPECT_TRUE(Has("Config/x.new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HostFileTest, ::testing::Values(Backend::Disk, Backend::Memory),
+                         [](const ::testing::TestParamInfo<Backend>& info) {
+                             return info.param == Backend::Disk ? "OnDisk" : "InMemory";
+                         });
+
+// Files in memory stay out of the disk, belong to their root, and are gone
+// when memory is switched off; a file removed while it is written stays gone.
+TEST(HostFileMemoryTest, FilesInMemoryAreTheProcesssOwn) {
+    testsupport::TempRoot root;
+    root.Write("Config/disk.cfg", "on disk\n");
+    hostfile::SetRoot(root.Path());
+    hostfile::UseMemory(true);
+    EXPECT_FALSE(hostfile::Exists("Config/disk.cfg"));
+    hostfile::File* f = hostfile::Open("Config/mem.cfg", "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(hostfile::Write(f, "one", 3), 3u);
+    EXPECT_EQ(hostfile::Remove("config\\MEM.cfg"), 0);
+    EXPECT_EQ(hostfile::Write(f, "two", 3), 3u);
+    EXPECT_EQ(hostfile::Close(f), 0);
+    EXPECT_FALSE(hostfile::Exists("Config/mem.cfg"));
+    EXPECT_EQ(hostfile::Open("Config/mem.cfg", "r+"), nullptr);  // a mode the layer does not have
+
+    f = hostfile::Open("Config/kept.cfg", "w");
+    ASSERT_NE(f, nullptr);
+    hostfile::Close(f);
+    hostfile::SetRoot(root.Path() + "/other");
+    EXPECT_FALSE(hostfile::Exists("Config/kept.cfg"));
+    hostfile::SetRoot(root.Path());
+    EXPECT_TRUE(hostfile::Exists("Config/kept.cfg"));
+    EXPECT_FALSE(root.Exists("Config/kept.cfg"));
+
+    hostfile::UseMemory(false);
+    EXPECT_TRUE(hostfile::Exists("Config/disk.cfg"));
+    hostfile::UseMemory(true);
+    EXPECT_FALSE(hostfile::Exists("Config/kept.cfg"));
+    hostfile::UseMemory(false);
 }
 
 }  // namespace
