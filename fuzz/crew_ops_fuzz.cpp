@@ -15,15 +15,14 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <set>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <vector>
 
 #include "crew_line.h"
@@ -37,8 +36,6 @@
 #include "world.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const int SHIPS = 3;
 const int OPERATIONS_MAX = 40;
@@ -59,56 +56,49 @@ const char* const CODES[] = {"", "Capt", "Eng", "Doc", "Sci"};
 
 const double SHIP_EMPTY_MASS = 5000;  // kg, as the class file gives it
 
-// A root of its own: the ships' plain class, the figures' class (the carry
-// point only: the member point is given as the add-on gives it), and the
-// crew add-on's files whose presence the crew manager checks. The folders
-// are named as the crew manager writes its paths, so that the file layer
-// finds them without listing a folder; in memory where there is /dev/shm.
+// A root of its own, in memory (a file on disk costs system calls that
+// would take most of an input's time): the ships' plain class, the figures'
+// class (the carry point only: the member point is given as the add-on gives
+// it), and the crew add-on's files whose presence the crew manager checks.
 struct Root {
-    std::string path;
+    const std::string path = "/crew-ops-fuzz";
     Root() {
-        const char* base = std::getenv("TMPDIR");
-        if (base == nullptr) base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        fs::path dir = fs::path(base) / "crewopsfuzz-XXXXXX";
-        std::string pattern = dir.string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-        fs::path root(path);
-        fs::create_directories(root / "Config" / "Vessels");
-        fs::create_directories(root / "config" / "UMMUIdConfig");
-        fs::create_directories(root / "modules");
-        fs::create_directories(root / "meshes" / "UMmu");
-        std::ofstream(root / "Config" / "Vessels" / "Ship.cfg")
-            << "Size = 10\nMass = 5000\nBEGIN_DOCKLIST\n0 0 10  0 0 1  0 1 0\nEND_DOCKLIST\n";
-        std::ofstream(root / "Config" / "Vessels" / "UMmu.cfg")
-            << "Mass = 75\nBEGIN_ATTACHMENT\nP 0 -0.9 0  0 -1 0  0 0 1  UMmuSeat\nEND_ATTACHMENT\n";
-        std::ofstream(root / "modules" / "UMmu.dll") << "present\n";
-        std::ofstream(root / "meshes" / "UMmu" / "ver.dtf") << "2.0\n";
+        hostfile::UseMemory(true);
+        hostfile::SetRoot(path);
+        Put("Config/Vessels/Ship.cfg",
+            "Size = 10\nMass = 5000\nBEGIN_DOCKLIST\n0 0 10  0 0 1  0 1 0\nEND_DOCKLIST\n");
+        Put("Config/Vessels/UMmu.cfg",
+            "Mass = 75\nBEGIN_ATTACHMENT\nP 0 -0.9 0  0 -1 0  0 0 1  UMmuSeat\nEND_ATTACHMENT\n");
+        Put("Modules/UMmu.dll", "present\n");
+        Put("Meshes/UMmu/ver.dtf", "2.0\n");
     }
-    ~Root() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
+    static void Put(const char* file, const std::string& text) {
+        hostfile::File* f = hostfile::Open(file, "wb");
+        if (f == nullptr || hostfile::Write(f, text.data(), text.size()) != text.size() ||
+            hostfile::Close(f) != 0)
+            std::abort();
     }
 };
 
+const size_t NAME_COUNT = std::size(NAMES);
+
+// What the census expects of a member, by its name's place in NAMES (every
+// member added has a name of its own).
 struct Member {
-    std::string code, name;
-    int a, b, w;
-    bool operator<(const Member& o) const {
-        return std::tie(code, name, a, b, w) < std::tie(o.code, o.name, o.a, o.b, o.w);
-    }
-    bool operator==(const Member& o) const { return !(*this < o) && !(o < *this); }
+    bool exists = false;
+    const char* code = "";
+    int a = 0, b = 0, w = 0;
 };
 
-Member FromRecord(const CrewMember& m) {
-    return Member{m.typeCode, m.name, m.valueA, m.valueB, static_cast<int>(m.weight)};
+[[noreturn]] void Lost(const char* what, std::string_view name) {
+    std::fprintf(stderr, "crew census: %s: %.*s\n", what, static_cast<int>(name.size()), name.data());
+    std::abort();
 }
 
-// "Capt-Ann Lee" or "Ann Lee": the type code before the first hyphen.
-Member FromDisplayName(const std::string& display, int a, int b, int w) {
-    size_t hyphen = display.find('-');
-    if (hyphen == std::string::npos) return Member{"", display, a, b, w};
-    return Member{display.substr(0, hyphen), display.substr(hyphen + 1), a, b, w};
+size_t NameIndex(std::string_view name) {
+    for (size_t i = 0; i < NAME_COUNT; ++i)
+        if (name == NAMES[i]) return i;
+    Lost("a member nobody added", name);
 }
 
 class Sequence {
@@ -123,6 +113,14 @@ public:
             ships_.push_back(ship);
             crews_.push_back(nullptr);
         }
+    }
+
+    // The member records go with the input that wrote them: what an input
+    // allocates it frees, else libFuzzer looks for a leak after it (a scan
+    // of the whole heap).
+    ~Sequence() {
+        hostfile::Remove(UMMU_EVA_RECORD_FILE);
+        hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
     }
 
     // The ships as they were made, each with a new crew manager, and nothing
@@ -151,7 +149,7 @@ public:
             FUZZ_CHECK(crew->DefineAirlock(1, BOX[0], BOX[1], BOX[2], BOX[3], BOX[4], BOX[5]) == 1);
             FUZZ_CHECK(crew->SetEvaPosition(EVA_POS, _V(0, 0, 0)) == 1);
         }
-        expected_.clear();
+        expected_.fill(Member{});
         nextName_ = 0;
     }
 
@@ -217,19 +215,19 @@ private:
         if (nextName_ >= std::size(NAMES)) return;
         const char* name = NAMES[nextName_];
         if (crew.AddMember(name, a, b, w, code) != 1) return;
-        ++nextName_;
-        expected_.insert(Member{code, name, a, b, w});
+        expected_[nextName_++] = Member{true, code, a, b, w};
     }
 
     void Remove(CrewManager& crew, FuzzedDataProvider& in) {
         int slot = in.ConsumeIntegralInRange(0, 3);
         if (slot >= crew.GetCrewCount()) return;
-        Member m = FromRecord(crew.members[slot]);
+        const CrewMember& m = crew.members[slot];
+        size_t index = NameIndex(m.name);
+        std::fill(seen_.begin(), seen_.end(), 0);
+        Seen(m.typeCode, m.name, m.valueA, m.valueB, static_cast<int>(m.weight));
         std::string name = crew.GetCrewNameBySlot(slot);
         FUZZ_CHECK(crew.RemoveMember(name.c_str()) == 1);
-        auto it = expected_.find(m);
-        FUZZ_CHECK(it != expected_.end());
-        expected_.erase(it);
+        expected_[index].exists = false;
     }
 
     // What the crew add-on's figure does when it is made: it learns its
@@ -280,15 +278,37 @@ private:
         }
     }
 
-    std::multiset<Member> Census() {
-        std::multiset<Member> seen;
+    // A member found where it may be: one the census expects, not found
+    // before in this census, with the values it had.
+    void Seen(std::string_view code, std::string_view name, int a, int b, int w) {
+        size_t index = NameIndex(name);
+        const Member& m = expected_[index];
+        if (!m.exists) Lost("a member removed before", name);
+        if (++seen_[index] != 1) Lost("a member in two places", name);
+        if (code != m.code || a != m.a || b != m.b || w != m.w) Lost("a member changed", name);
+    }
+
+    // "Capt-Ann Lee" or "Ann Lee": the type code before the first hyphen.
+    void SeenByDisplayName(std::string_view display, int a, int b, int w) {
+        size_t hyphen = display.find('-');
+        if (hyphen == std::string_view::npos)
+            Seen("", display, a, b, w);
+        else
+            Seen(display.substr(0, hyphen), display.substr(hyphen + 1), a, b, w);
+    }
+
+    void CheckCensus() {
+        std::fill(seen_.begin(), seen_.end(), 0);
         for (auto& crew : crews_) {
-            for (int i = 0; i < crew->GetCrewCount(); ++i) seen.insert(FromRecord(crew->members[i]));
+            for (int i = 0; i < crew->GetCrewCount(); ++i) {
+                const CrewMember& m = crew->members[i];
+                Seen(m.typeCode, m.name, m.valueA, m.valueB, static_cast<int>(m.weight));
+            }
             for (int i = 0; i < crew->keptCrewLineCount; ++i) {
                 CrewMember m;
                 std::string line = std::string(UMMU_SCENARIO_KEY) + " " + crew->keptCrewLines[i];
                 FUZZ_CHECK(ParseCrewLine(line.c_str(), m));
-                seen.insert(FromRecord(m));
+                Seen(m.typeCode, m.name, m.valueA, m.valueB, static_cast<int>(m.weight));
             }
         }
         for (host::Vessel* v : world_.Vessels()) {
@@ -298,22 +318,26 @@ private:
             if (v->name.rfind(UMMU_TRANSFER_PREFIX, 0) == 0) {
                 char display[POINT_TEXT_MAX + 1];
                 FUZZ_CHECK(ReadPointText(v->iface, CREW_NAME_POINT_ID, display, sizeof(display)));
-                seen.insert(FromDisplayName(display, a, b, w));
+                SeenByDisplayName(display, a, b, w);
             } else {
-                std::string display = v->name.substr(sizeof(UMMU_EVA_PREFIX) - 1);
-                std::replace(display.begin(), display.end(), '_', ' ');
-                seen.insert(FromDisplayName(display, a, b, w));
+                // A figure's vessel name is its display name with blanks as underscores.
+                char display[128];
+                size_t prefix = sizeof(UMMU_EVA_PREFIX) - 1;
+                FUZZ_CHECK(v->name.size() - prefix < sizeof(display));
+                size_t n = v->name.copy(display, sizeof(display), prefix);
+                std::replace(display, display + n, '_', ' ');
+                SeenByDisplayName(std::string_view(display, n), a, b, w);
             }
         }
-        return seen;
+        for (size_t i = 0; i < NAME_COUNT; ++i)
+            if (expected_[i].exists && seen_[i] == 0) Lost("a member gone", NAMES[i]);
     }
-
-    void CheckCensus() { FUZZ_CHECK(Census() == expected_); }
 
     host::World world_;
     std::vector<host::Vessel*> ships_;
     std::vector<std::unique_ptr<CrewManager>> crews_;
-    std::multiset<Member> expected_;
+    std::array<Member, NAME_COUNT> expected_;
+    std::array<int, NAME_COUNT> seen_;
     size_t nextName_ = 0;
 };
 
