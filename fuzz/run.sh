@@ -36,8 +36,10 @@ else
     for seeds in fuzz/corpus/*/; do targets+=("$(basename "$seeds")"); done
 fi
 
-# ASan's quarantine of freed memory would count against the 100 MB of a long run.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+# ASan keeps freed memory in quarantine to catch a late use of it; 4 MB
+# holds far more than one input frees, and the default (256 MB) would count
+# against the 100 MB of a run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=4}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 nice_cmd=()
@@ -48,9 +50,30 @@ run_one() {
     local corpus=$build/corpus/$target findings=$build/findings/$target log=$build/logs/$target.log
     rm -rf "$findings"
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+    # libFuzzer writes each input that adds coverage, and a shorter one for
+    # it later, but never removes the first: a kept corpus grows to thousands
+    # of files that cover what a few hundred do, and a run would spend its
+    # first seconds on them. Keep only what a merge of the two chooses.
+    if [ -n "$(ls -A "$corpus")" ]; then
+        rm -rf "$corpus.new"
+        mkdir -p "$corpus.new"
+        if "${nice_cmd[@]}" "$build/bin/$target" -merge=1 -rss_limit_mb=100 "$corpus.new" "$corpus" \
+            "fuzz/corpus/$target" >"$log.merge" 2>&1; then
+            rm -rf "$corpus"
+            mv "$corpus.new" "$corpus"
+        else
+            rm -rf "$corpus.new"
+        fi
+    fi
+    # A script is a few short lines: longer inputs only repeat what shorter
+    # ones do, at the cost of a parse of every line twice.
+    local options=()
+    case $target in
+        command_line_fuzz) options=(-max_len=512) ;;
+    esac
     local status=0
     "${nice_cmd[@]}" "$build/bin/$target" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -rss_limit_mb=100 \
-        -print_final_stats=1 \
+        -print_final_stats=1 "${options[@]}" \
         -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     echo "$status" >"$log.status"
 }
