@@ -65,14 +65,22 @@ run_one() {
             rm -rf "$corpus.new"
         fi
     fi
-    # A script is a few short lines: longer inputs only repeat what shorter
-    # ones do, at the cost of a parse of every line twice.
-    local options=()
+    local options=() asan=$ASAN_OPTIONS
     case $target in
+        # A script is a few short lines: longer inputs only repeat what
+        # shorter ones do, at the cost of a parse of every line twice.
         command_line_fuzz) options=(-max_len=512) ;;
+        # The sanitizer records where each block was allocated and freed,
+        # walking frame pointers; the standard library's own code keeps
+        # none, and a walk through it reads whatever its register holds as
+        # frames, so nearly every input stored new "call stacks" and the
+        # process grew by 1 MB per 10,000 inputs. Two frames (the allocation
+        # and its caller) are read exactly; run a finding again by hand for
+        # the whole stack.
+        crew_ops_fuzz) asan=$asan:malloc_context_size=2 ;;
     esac
     local status=0
-    "${nice_cmd[@]}" "$build/bin/$target" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -rss_limit_mb=100 \
+    ASAN_OPTIONS=$asan "${nice_cmd[@]}" "$build/bin/$target" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -rss_limit_mb=100 \
         -print_final_stats=1 "${options[@]}" \
         -artifact_prefix="$findings/" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     echo "$status" >"$log.status"
