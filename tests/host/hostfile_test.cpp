@@ -79,12 +79,16 @@ TEST_P(HostFileTest, BackslashPathsFindFilesWhateverTheirCase) {
         EXPECT_STREQ(line, "first line");
         EXPECT_EQ(hostfile::Close(f), 0);
     }
-    EXPECT_EQ(hostfile::Resolve("config\\X.cfg"), hostfile::Resolve("Config/x.cfg"));
-    EXPECT_EQ(hostfile::Resolve("config\\ids\\..\\.\\X.cfg"), hostfile::Resolve("Config/x.cfg"));
-    if (GetParam() == Backend::Disk) {
-        std::error_code ec;
-        EXPECT_TRUE(
-            std::filesystem::equivalent(hostfile::Resolve("config\\X.cfg"), root.File("Config/x.cfg"), ec));
+    // On disk the same file may be named more than one way (Windows keeps
+    // the case and the dots as written); in memory a path has one name.
+    for (const char* path : {"config\\X.cfg", "config\\ids\\..\\.\\X.cfg"}) {
+        SCOPED_TRACE(path);
+        if (GetParam() == Backend::Disk) {
+            std::error_code ec;
+            EXPECT_TRUE(std::filesystem::equivalent(hostfile::Resolve(path), root.File("Config/x.cfg"), ec));
+        } else {
+            EXPECT_EQ(hostfile::Resolve(path), hostfile::Resolve("Config/x.cfg"));
+        }
     }
     EXPECT_TRUE(hostfile::Exists("config\\Ids"));
     EXPECT_FALSE(hostfile::Exists("config\\y.cfg"));
