@@ -100,6 +100,17 @@ bool ReadLineFrom(Next next, char* buf, size_t limit) {
     return true;
 }
 
+// Hands the names out in name order until fn has enough; how many it saw.
+int HandOut(std::vector<std::string>& names, ListFn fn, void* ctx) {
+    std::sort(names.begin(), names.end());
+    int handed = 0;
+    for (const std::string& name : names) {
+        ++handed;
+        if (!fn(name.c_str(), ctx)) break;
+    }
+    return handed;
+}
+
 // ---- files in memory
 
 struct MemoryFile {
@@ -151,6 +162,16 @@ std::string MemoryKey(const std::string& memoryPath) {
     return key;
 }
 
+// What the keys of the files in a folder (and in folders below it) start
+// with. A folder is there while a file is in it.
+std::string FolderPrefix(const std::string& folderKey) {
+    return folderKey == "/" ? folderKey : folderKey + '/';
+}
+
+bool InFolder(std::map<std::string, MemoryFile>::const_iterator it, const std::string& prefix) {
+    return it != g_files.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+}
+
 File* MemoryOpen(const char* path, const char* mode) {
     std::string native = MemoryPath(path);
     if (Faulted(Op::Open, native, mode, nullptr)) return nullptr;
@@ -174,25 +195,16 @@ File* MemoryOpen(const char* path, const char* mode) {
 int MemoryList(const std::string& folder, const std::string& mask, ListFn fn, void* ctx) {
     std::string native = MemoryPath(folder.c_str());
     if (Faulted(Op::List, native, nullptr, nullptr)) return -1;
-    std::string prefix = MemoryKey(native);
-    if (prefix != "/") prefix += '/';
-    bool folderThere = false;
+    std::string prefix = FolderPrefix(MemoryKey(native));
+    auto it = g_files.lower_bound(prefix);
+    if (!InFolder(it, prefix)) return -1;
     std::vector<std::string> names;
-    for (auto it = g_files.lower_bound(prefix); it != g_files.end(); ++it) {
-        if (it->first.compare(0, prefix.size(), prefix) != 0) break;
-        folderThere = true;
+    for (; InFolder(it, prefix); ++it) {
         if (it->first.find('/', prefix.size()) != std::string::npos) continue;  // in a folder below
         std::string name = it->second.path.substr(it->second.path.rfind('/') + 1);
         if (Matches(mask.c_str(), name.c_str())) names.push_back(name);
     }
-    if (!folderThere) return -1;
-    std::sort(names.begin(), names.end());
-    int handed = 0;
-    for (const std::string& name : names) {
-        ++handed;
-        if (!fn(name.c_str(), ctx)) break;
-    }
-    return handed;
+    return HandOut(names, fn, ctx);
 }
 
 }  // namespace
@@ -384,10 +396,8 @@ bool Exists(const char* path) {
     if (path == nullptr) return false;
     if (g_inMemory) {
         std::string key = MemoryKey(MemoryPath(path));
-        if (g_files.count(key) != 0) return true;
-        std::string folder = key == "/" ? key : key + '/';
-        auto it = g_files.lower_bound(folder);
-        return it != g_files.end() && it->first.compare(0, folder.size(), folder) == 0;
+        std::string prefix = FolderPrefix(key);
+        return g_files.count(key) != 0 || InFolder(g_files.lower_bound(prefix), prefix);
     }
     std::error_code ec;
     return fs::exists(Resolve(path), ec);
@@ -414,13 +424,7 @@ int List(const char* pattern, ListFn fn, void* ctx) {
         std::string name = it->path().filename().string();
         if (Matches(mask.c_str(), name.c_str())) names.push_back(name);
     }
-    std::sort(names.begin(), names.end());
-    int handed = 0;
-    for (const std::string& name : names) {
-        ++handed;
-        if (!fn(name.c_str(), ctx)) break;
-    }
-    return handed;
+    return HandOut(names, fn, ctx);
 }
 
 }  // namespace hostfile

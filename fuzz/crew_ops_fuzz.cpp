@@ -54,8 +54,6 @@ const char* const NAMES[] = {"Ann Lee", "Bo Tran", "Cyd",   "Dee Dee", "Eve", "F
                              "Oz",      "Pia",     "Quin",  "Ray",     "Sue", "Ted",    "Uma"};
 const char* const CODES[] = {"", "Capt", "Eng", "Doc", "Sci"};
 
-const double SHIP_EMPTY_MASS = 5000;  // kg, as the class file gives it
-
 // A root of its own, in memory (a file on disk costs system calls that
 // would take most of an input's time): the ships' plain class, the figures'
 // class (the carry point only: the member point is given as the add-on gives
@@ -103,54 +101,31 @@ size_t NameIndex(std::string_view name) {
 
 class Sequence {
 public:
+    // A new world with the ships as made, each with a new crew manager, and
+    // nothing else: no figure, no transfer, no record file.
     explicit Sequence(const std::string& root) : world_(root) {
         // Nobody reads the host calls here; recording them would cost most of a step.
         world_.SetTrace(false);
         world_.SetStepLength(STEP);
+        evaRecordBuffer = EvaRecord{};
         for (int i = 0; i < SHIPS; ++i) {
             host::Vessel* ship = world_.Create("S" + std::to_string(i), "Ship", Home(i));
             if (ship == nullptr) std::abort();
             ships_.push_back(ship);
-            crews_.push_back(nullptr);
+            auto crew = std::make_unique<CrewManager>();
+            FUZZ_CHECK(crew->Init(reinterpret_cast<OBJHANDLE>(ship->handle)) == 1);
+            FUZZ_CHECK(crew->DefineAirlock(1, BOX[0], BOX[1], BOX[2], BOX[3], BOX[4], BOX[5]) == 1);
+            FUZZ_CHECK(crew->SetEvaPosition(EVA_POS, _V(0, 0, 0)) == 1);
+            crews_.push_back(std::move(crew));
         }
     }
 
     // The member records go with the input that wrote them: what an input
     // allocates it frees, else libFuzzer looks for a leak after it (a scan
-    // of the whole heap).
+    // of the whole heap), and the next input starts without them.
     ~Sequence() {
         hostfile::Remove(UMMU_EVA_RECORD_FILE);
         hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
-    }
-
-    // The ships as they were made, each with a new crew manager, and nothing
-    // else: no figure, no transfer, no record file.
-    void Start() {
-        for (host::Vessel* v : world_.Vessels())
-            if (v->className == UMMU_CLASS_NAME) world_.RequestDelete(v);
-        world_.FlushDeletions();
-        hostfile::Remove(UMMU_EVA_RECORD_FILE);
-        hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
-        evaRecordBuffer = EvaRecord{};
-        world_.Seed(0);
-        for (int i = 0; i < SHIPS; ++i) {
-            host::Vessel* ship = ships_[static_cast<size_t>(i)];
-            std::unique_ptr<CrewManager>& crew = crews_[static_cast<size_t>(i)];
-            if (crew != nullptr) {
-                if (AirlockChannel* channel = crew->Channel())
-                    ship->iface->DelAttachment(channel->airlockPoint);
-                crew.reset();
-            }
-            world_.Undock(ship, 0);
-            world_.Reposition(ship, Home(i), _M(1, 0, 0, 0, 1, 0, 0, 0, 1), _V(0, 0, 0), _V(0, 0, 0));
-            ship->iface->SetEmptyMass(SHIP_EMPTY_MASS);
-            crew = std::make_unique<CrewManager>();
-            FUZZ_CHECK(crew->Init(reinterpret_cast<OBJHANDLE>(ship->handle)) == 1);
-            FUZZ_CHECK(crew->DefineAirlock(1, BOX[0], BOX[1], BOX[2], BOX[3], BOX[4], BOX[5]) == 1);
-            FUZZ_CHECK(crew->SetEvaPosition(EVA_POS, _V(0, 0, 0)) == 1);
-        }
-        expected_.fill(Member{});
-        nextName_ = 0;
     }
 
     void Run(FuzzedDataProvider& in) {
@@ -323,7 +298,8 @@ private:
                 // A figure's vessel name is its display name with blanks as underscores.
                 char display[128];
                 size_t prefix = sizeof(UMMU_EVA_PREFIX) - 1;
-                FUZZ_CHECK(v->name.size() - prefix < sizeof(display));
+                FUZZ_CHECK(v->name.rfind(UMMU_EVA_PREFIX, 0) == 0 &&
+                           v->name.size() - prefix < sizeof(display));
                 size_t n = v->name.copy(display, sizeof(display), prefix);
                 std::replace(display, display + n, '_', ' ');
                 SeenByDisplayName(std::string_view(display, n), a, b, w);
@@ -336,8 +312,8 @@ private:
     host::World world_;
     std::vector<host::Vessel*> ships_;
     std::vector<std::unique_ptr<CrewManager>> crews_;
-    std::array<Member, NAME_COUNT> expected_;
-    std::array<int, NAME_COUNT> seen_;
+    std::array<Member, NAME_COUNT> expected_{};
+    std::array<int, NAME_COUNT> seen_{};
     size_t nextName_ = 0;
 };
 
@@ -347,7 +323,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Root root;
     FuzzedDataProvider in(data, size);
     Sequence sequence(root.path);
-    sequence.Start();
     sequence.Run(in);
     return 0;
 }

@@ -50,21 +50,6 @@ run_one() {
     local corpus=$build/corpus/$target findings=$build/findings/$target log=$build/logs/$target.log
     rm -rf "$findings"
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
-    # libFuzzer writes each input that adds coverage, and a shorter one for
-    # it later, but never removes the first: a kept corpus grows to thousands
-    # of files that cover what a few hundred do, and a run would spend its
-    # first seconds on them. Keep only what a merge of the two chooses.
-    if [ -n "$(ls -A "$corpus")" ]; then
-        rm -rf "$corpus.new"
-        mkdir -p "$corpus.new"
-        if "${nice_cmd[@]}" "$build/bin/$target" -merge=1 -rss_limit_mb=100 "$corpus.new" "$corpus" \
-            "fuzz/corpus/$target" >"$log.merge" 2>&1; then
-            rm -rf "$corpus"
-            mv "$corpus.new" "$corpus"
-        else
-            rm -rf "$corpus.new"
-        fi
-    fi
     local options=() asan=$ASAN_OPTIONS
     case $target in
         # A script is a few short lines: longer inputs only repeat what
@@ -79,6 +64,21 @@ run_one() {
         # the whole stack.
         crew_ops_fuzz) asan=$asan:malloc_context_size=2 ;;
     esac
+    # libFuzzer writes each input that adds coverage, and a shorter one for
+    # it later, but never removes the first: a kept corpus grows to thousands
+    # of files that cover what a few hundred do, and a run would spend its
+    # first seconds on them. Keep only what a merge of the two chooses.
+    if [ -n "$(ls -A "$corpus")" ]; then
+        rm -rf "$corpus.new"
+        mkdir -p "$corpus.new"
+        if ASAN_OPTIONS=$asan "${nice_cmd[@]}" "$build/bin/$target" -merge=1 -rss_limit_mb=100 "$corpus.new" "$corpus" \
+            "fuzz/corpus/$target" >"$log.merge" 2>&1; then
+            rm -rf "$corpus"
+            mv "$corpus.new" "$corpus"
+        else
+            rm -rf "$corpus.new"
+        fi
+    fi
     local status=0
     ASAN_OPTIONS=$asan "${nice_cmd[@]}" "$build/bin/$target" -max_total_time="$seconds" -runs="${FUZZ_RUNS:--1}" -rss_limit_mb=100 \
         -print_final_stats=1 "${options[@]}" \
