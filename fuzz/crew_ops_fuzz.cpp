@@ -38,7 +38,12 @@
 namespace {
 
 const int SHIPS = 3;
-const int OPERATIONS_MAX = 40;
+// Enough for the longest story the census needs (members added, sent out,
+// walked back in or moved across, saved and loaded) several times over.
+// Longer inputs mostly stepped a world full of figures again and again: cut
+// at 24, the inputs kept from runs at 40 reach the same code (2,282 edges
+// against 2,292) and run half again as fast.
+const int OPERATIONS_MAX = 24;
 const float BOX[6] = {-1.0f, 1.0f, 3.0f, 6.0f, -4.0f, 0.0f};  // ship frame, m
 const VECTOR3 BOX_CENTRE = {0.0, 4.5, -2.0};
 const VECTOR3 EVA_POS = {0.0, 4.5, -6.0};  // outside the box: a figure is not taken straight back
