@@ -42,7 +42,8 @@ const int SHIPS = 3;
 // walked back in or moved across, saved and loaded) several times over.
 // Longer inputs mostly stepped a world full of figures again and again: cut
 // at 24, the inputs kept from runs at 40 reach the same code (2,282 edges
-// against 2,292) and run half again as fast.
+// against 2,292) and run half again as fast. An operation reads 7 bytes at
+// most, so fuzz/run.sh caps inputs at 24 x 7 = 168 bytes.
 const int OPERATIONS_MAX = 24;
 const float BOX[6] = {-1.0f, 1.0f, 3.0f, 6.0f, -4.0f, 0.0f};  // ship frame, m
 const VECTOR3 BOX_CENTRE = {0.0, 4.5, -2.0};

@@ -62,7 +62,11 @@ run_one() {
         # process grew by 1 MB per 10,000 inputs. Two frames (the allocation
         # and its caller) are read exactly; run a finding again by hand for
         # the whole stack.
-        crew_ops_fuzz) asan=$asan:malloc_context_size=2 ;;
+        #
+        # Its 24 operations read at most 168 bytes (7 for the longest, an
+        # addition), from the end of the input: the front of a longer one is
+        # never read, and mutations there would change nothing.
+        crew_ops_fuzz) asan=$asan:malloc_context_size=2 options=(-max_len=168) ;;
     esac
     # libFuzzer writes each input that adds coverage, and a shorter one for
     # it later, but never removes the first: a kept corpus grows to thousands
