@@ -289,8 +289,11 @@ void GroundStep(const World& world, Body& body, const std::vector<Segment>& burn
 
 void World::StandLanded() {
     if (!ground_.present) return;
-    for (const std::vector<Vessel*>& members : Assemblies()) {
-        Body body = MakeBody(members, members.front());
+    size_t count = CollectAssemblies();
+    Body& body = stepBody_;
+    for (size_t i = 0; i < count; ++i) {
+        const std::vector<Vessel*>& members = assemblies_[i];
+        MakeBody(members, members.front(), &body);
         if (body.landed) {
             Settle(*this, body, ground_);
             SetLanded(body, true);

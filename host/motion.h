@@ -20,6 +20,9 @@ struct Rel {
 };
 
 std::vector<Rel> Relative(const std::vector<Vessel*>& members, const Vessel* lead);
+// The same into *out, whose storage is reused (a step does this for every
+// assembly, and an allocation each would cost more than the arithmetic).
+void Relative(const std::vector<Vessel*>& members, const Vessel* lead, std::vector<Rel>* out);
 // Puts every member back in its place relative to the leader, moving and
 // turning with it.
 void Restore(const std::vector<Rel>& rels, const Vessel* lead);
@@ -37,8 +40,9 @@ struct Body {
     VECTOR3 moments{0, 0, 0};   // per unit mass, m²
 };
 
-// The lead is the first of the members in index order.
-Body MakeBody(const std::vector<Vessel*>& members, Vessel* lead);
+// The lead is the first of the members in index order. *body is made anew;
+// only the storage of its list of members is kept.
+void MakeBody(const std::vector<Vessel*>& members, Vessel* lead, Body* body);
 
 // A stretch of a step during which the same thrusters burn: a constant force
 // and torque (principal frame, torque about the centre of mass) on a mass that
@@ -51,8 +55,8 @@ struct Segment {
 
 // Cuts the step at every moment a tank runs dry and draws the propellant.
 // The segments cover the whole step, burning or not, so that they also give
-// the mass at every moment of it.
-std::vector<Segment> PlanBurn(Body& body, double dt);
+// the mass at every moment of it. *out is replaced; its storage is kept.
+void PlanBurn(Body& body, double dt, std::vector<Segment>* out);
 
 // One step of the body in free flight, in a uniform field.
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt);

@@ -33,9 +33,14 @@ void Mate(const Vessel* a, const VECTOR3& pa, const MATRIX3& fa, const VECTOR3& 
 
 std::vector<Rel> Relative(const std::vector<Vessel*>& members, const Vessel* lead) {
     std::vector<Rel> out;
-    MATRIX3 leadT = Transpose(lead->rot);
-    for (Vessel* m : members) out.push_back(Rel{m, mul(leadT, m->rot), mul(leadT, m->pos - lead->pos)});
+    Relative(members, lead, &out);
     return out;
+}
+
+void Relative(const std::vector<Vessel*>& members, const Vessel* lead, std::vector<Rel>* out) {
+    out->clear();
+    MATRIX3 leadT = Transpose(lead->rot);
+    for (Vessel* m : members) out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, m->pos - lead->pos)});
 }
 
 void Restore(const std::vector<Rel>& rels, const Vessel* lead) {
@@ -52,31 +57,37 @@ void Restore(const std::vector<Rel>& rels, const Vessel* lead) {
 
 std::vector<Vessel*> World::Assembly(Vessel* v) const {
     std::vector<Vessel*> out;
-    if (v == nullptr) return out;
-    out.push_back(v);
-    for (size_t i = 0; i < out.size(); ++i) {
-        Vessel* cur = out[i];
+    AssemblyInto(v, &out);
+    return out;
+}
+
+void World::AssemblyInto(Vessel* v, std::vector<Vessel*>* out) const {
+    out->clear();
+    if (v == nullptr) return;
+    out->push_back(v);
+    for (size_t i = 0; i < out->size(); ++i) {
+        Vessel* cur = (*out)[i];
         auto add = [&](Vessel* o) {
-            if (o != nullptr && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+            if (o != nullptr && std::find(out->begin(), out->end(), o) == out->end()) out->push_back(o);
         };
         for (const DockRec& d : cur->docks) add(d.mate);
         for (const AttachRec& a : cur->attachments) add(a.other);
     }
-    return out;
 }
 
-std::vector<std::vector<Vessel*>> World::Assemblies() const {
-    std::vector<std::vector<Vessel*>> out;
-    out.reserve(vessels_.size());
+size_t World::CollectAssemblies() {
+    size_t count = 0;
     // Members of assemblies met already; a vessel on its own is met only as
     // its own lead, so only joined ones go in.
     std::unordered_set<const Vessel*> done;
     for (Vessel* lead : vessels_) {
         if (!done.empty() && done.count(lead) != 0) continue;
-        out.push_back(Assembly(lead));
-        if (out.back().size() > 1) done.insert(out.back().begin(), out.back().end());
+        if (count == assemblies_.size()) assemblies_.emplace_back();
+        std::vector<Vessel*>& members = assemblies_[count++];
+        AssemblyInto(lead, &members);
+        if (members.size() > 1) done.insert(members.begin(), members.end());
     }
-    return out;
+    return count;
 }
 
 void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
@@ -168,10 +179,13 @@ bool Positive(const VECTOR3& v) {
 
 }  // namespace
 
-Body MakeBody(const std::vector<Vessel*>& members, Vessel* lead) {
-    Body b;
+void MakeBody(const std::vector<Vessel*>& members, Vessel* lead, Body* body) {
+    std::vector<Rel> storage = std::move(body->rels);
+    *body = Body{};
+    Body& b = *body;
+    b.rels = std::move(storage);
     b.lead = lead;
-    b.rels = Relative(members, lead);
+    Relative(members, lead, &b.rels);
     for (const Rel& r : b.rels) {
         double m = r.v->Mass();
         b.mass += m;
@@ -183,7 +197,7 @@ Body MakeBody(const std::vector<Vessel*>& members, Vessel* lead) {
         // A vessel's own frame is its principal frame about its origin.
         b.centre = _V(0, 0, 0);
         b.moments = lead->pmi;
-        return b;
+        return;
     }
     if (b.mass > 0) b.centre = b.centre / b.mass;
     // Σ m·(R·diag(pmi)·Rᵀ + |d|²·1 - d·dᵀ) about the common centre of mass.
@@ -208,10 +222,9 @@ Body MakeBody(const std::vector<Vessel*>& members, Vessel* lead) {
     PrincipalFrame pf = PrincipalAxes(tensor);
     b.axes = pf.axes;
     b.moments = pf.moments;
-    return b;
 }
 
-std::vector<Segment> PlanBurn(Body& body, double dt) {
+void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
     std::vector<Burner> burners;
     MATRIX3 toPrincipal = Transpose(body.axes);
     for (const Rel& r : body.rels) {
@@ -231,7 +244,7 @@ std::vector<Segment> PlanBurn(Body& body, double dt) {
     bool massFalls = body.keptMass > 0;
     double mass = massFalls ? body.mass : std::fmax(body.mass, 1.0);
 
-    std::vector<Segment> out;
+    out->clear();
     double t = 0;
     // Every cut but the last empties a tank, so there are at most as many
     // cuts as burners.
@@ -257,10 +270,9 @@ std::vector<Segment> PlanBurn(Body& body, double dt) {
         for (Burner& b : burners)
             if (b.flow > 0 && b.tank->mass <= TankDraw(burners, b.tank) * left * 1e-12) b.tank->mass = 0;
         mass -= seg.flow * left;
-        out.push_back(seg);
+        out->push_back(seg);
         t = left < dt - t ? t + left : dt;
     }
-    return out;
 }
 
 // One step of the body: Euler's equations for the turn, the closed forms of a
@@ -338,9 +350,13 @@ void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const
 }
 
 void World::IntegrateAll(double dt) {
-    for (const std::vector<Vessel*>& members : Assemblies()) {
-        Body body = MakeBody(members, members.front());
-        std::vector<Segment> burn = PlanBurn(body, dt);
+    size_t count = CollectAssemblies();
+    Body& body = stepBody_;
+    std::vector<Segment>& burn = stepBurn_;
+    for (size_t i = 0; i < count; ++i) {
+        const std::vector<Vessel*>& members = assemblies_[i];
+        MakeBody(members, members.front(), &body);
+        PlanBurn(body, dt, &burn);
         if (ground_.present) {
             GroundStep(*this, body, burn, ground_, gravity_, dt);
             continue;

@@ -17,6 +17,7 @@
 #include "ground.h"
 #include "handle_index.h"
 #include "hostapi.h"
+#include "motion.h"
 #include "records.h"
 #include "trace.h"
 
@@ -279,9 +280,10 @@ public:
                     const VECTOR3& angVel);
     // Every vessel joined to v by docks and attachments, v first.
     std::vector<Vessel*> Assembly(Vessel* v) const;
+    void AssemblyInto(Vessel* v, std::vector<Vessel*>* out) const;
     // Every assembly once, in index order of their first members, each of
-    // them first in its own.
-    std::vector<std::vector<Vessel*>> Assemblies() const;
+    // them first in its own: the first (returned) count of assemblies_.
+    size_t CollectAssemblies();
     void ApplyStatus(Vessel* v, const VESSELSTATUS& status);
     // Runs a callback of v inside the trace bracket; the trace marks where
     // it began when it records anything.
@@ -331,6 +333,11 @@ private:
     std::string root_;
     std::vector<Vessel*> vessels_;
     std::vector<Vessel*> stepVessels_;  // the vessels at the start of the running step
+    // What a step works in, kept from step to step with its storage: a step
+    // of 10,000 vessels would otherwise allocate and free 30,000 blocks.
+    std::vector<std::vector<Vessel*>> assemblies_;
+    Body stepBody_;
+    std::vector<Segment> stepBurn_;
     uint64_t nextVesselId_ = 1;
     uint64_t sessionFirstId_ = 1;  // vessel labels count from v0 at this id
     Vessel* focus_ = nullptr;
