@@ -39,12 +39,13 @@ namespace {
 
 const int SHIPS = 3;
 // Enough for the longest story the census needs (members added, sent out,
-// walked back in or moved across, saved and loaded) several times over.
-// Longer inputs mostly stepped a world full of figures again and again: cut
-// at 24, the inputs kept from runs at 40 reach the same code (2,282 edges
-// against 2,292) and run half again as fast. An operation reads 7 bytes at
-// most, so fuzz/run.sh caps inputs at 24 x 7 = 168 bytes.
-const int OPERATIONS_MAX = 24;
+// walked back in or moved across, docked, saved and loaded) twice over, and
+// for a ship's four seats to fill. Longer inputs mostly stepped a world full
+// of figures again and again: the inputs kept from ten million runs at 24
+// reach every edge of the crew code at 16 too (the one edge lost is this
+// program's own, all names used up), at half again the speed. An operation
+// reads 7 bytes at most, so fuzz/run.sh caps inputs at 16 x 7 = 112 bytes.
+const int OPERATIONS_MAX = 16;
 const float BOX[6] = {-1.0f, 1.0f, 3.0f, 6.0f, -4.0f, 0.0f};  // ship frame, m
 const VECTOR3 BOX_CENTRE = {0.0, 4.5, -2.0};
 const VECTOR3 EVA_POS = {0.0, 4.5, -6.0};  // outside the box: a figure is not taken straight back

@@ -63,10 +63,10 @@ run_one() {
         # and its caller) are read exactly; run a finding again by hand for
         # the whole stack.
         #
-        # Its 24 operations read at most 168 bytes (7 for the longest, an
+        # Its 16 operations read at most 112 bytes (7 for the longest, an
         # addition), from the end of the input: the front of a longer one is
         # never read, and mutations there would change nothing.
-        crew_ops_fuzz) asan=$asan:malloc_context_size=2 options=(-max_len=168) ;;
+        crew_ops_fuzz) asan=$asan:malloc_context_size=2 options=(-max_len=112) ;;
     esac
     # libFuzzer writes each input that adds coverage, and a shorter one for
     # it later, but never removes the first: a kept corpus grows to thousands
