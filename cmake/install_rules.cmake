@@ -49,7 +49,7 @@ install(TARGETS hostcore hostfile frame_headers EXPORT HeadlessHostTargets
   INCLUDES DESTINATION ${CORVANE_INSTALL_INCLUDEDIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/frame/hostapi.h ${CMAKE_SOURCE_DIR}/frame/hostfile.h
-  ${CMAKE_SOURCE_DIR}/host/host_session.h
+  ${CMAKE_SOURCE_DIR}/host/cli/include/host_session.h
   DESTINATION ${CORVANE_INSTALL_INCLUDEDIR})
 get_filename_component(hook_dir ${CORVANE_INSTALL_HOOK} DIRECTORY)
 install(FILES ${CMAKE_SOURCE_DIR}/frame/modulehook.cpp DESTINATION ${hook_dir})

@@ -17,7 +17,7 @@
 #include "scenario_file.h"
 #include "standard_lines.h"
 #include "text.h"
-#include "tracefmt.h"
+#include "value_text.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tracefmt.h"
+#include "value_text.h"
 #include "world.h"
 
 namespace host {

@@ -18,7 +18,7 @@
 #include "picture.h"
 #include "run_guard.h"
 #include "text.h"
-#include "tracefmt.h"
+#include "value_text.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include "loader.h"
 #include "mathutil.h"
 #include "text.h"
-#include "tracefmt.h"
+#include "value_text.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 // A vessel's trace: the host calls made while its callbacks ran. A call is
 // kept as its name and raw arguments in one byte buffer per vessel, and made
-// into text ("Name(arg, arg) -> result", tracefmt.h) only when the trace is
+// into text ("Name(arg, arg) -> result", value_text.h) only when the trace is
 // printed, so that recording costs a few stores and no allocation. Each log
 // keeps a window of the newest lines and counts the calls it dropped.
 #ifndef HOST_TRACE_H

@@ -1,4 +1,4 @@
-#include "tracefmt.h"
+#include "value_text.h"
 
 #include <charconv>
 

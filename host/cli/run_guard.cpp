@@ -10,7 +10,7 @@
 #include <unistd.h>
 #endif
 
-#include "tracefmt.h"
+#include "value_text.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 // How values read in a vessel's trace and in the host's scenario lines.
-#ifndef HOST_TRACEFMT_H
-#define HOST_TRACEFMT_H
+#ifndef HOST_VALUE_TEXT_H
+#define HOST_VALUE_TEXT_H
 
 #include <string>
 

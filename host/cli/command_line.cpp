@@ -8,7 +8,7 @@
 #include "key_names.h"
 #include "run_guard.h"
 #include "text.h"
-#include "tracefmt.h"
+#include "value_text.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 #include "definition.h"
 
-#include "tracefmt.h"
+#include "value_text.h"
 
 namespace host {
 
