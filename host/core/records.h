@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "craft.h"
 #include "handle_entry.h"
 #include "hostapi.h"
 #include "trace.h"
@@ -44,20 +45,6 @@ struct AttachRec {
     bool holdsParent = false;
 };
 
-struct PropellantRec {
-    HandleEntry* handle = nullptr;
-    double maxMass = 0, mass = 0, efficiency = 1;
-};
-
-struct ThrusterRec {
-    HandleEntry* handle = nullptr;
-    VECTOR3 pos{0, 0, 0}, dir{0, 0, 1};
-    double maxThrust = 0;
-    HandleEntry* propellant = nullptr;
-    double isp = 0, ispRef = 0, pRef = 101.4e3;
-    double level = 0;
-};
-
 struct GroupRec {
     HandleEntry* handle = nullptr;
     THGROUP_TYPE type = THGROUP_MAIN;
@@ -81,7 +68,9 @@ struct StreamRec {
     PARTICLESTREAMSPEC spec{};
 };
 
-struct Vessel {
+// The craft it is holds what the integrator moves: its state, masses,
+// touchdown points, thrusters and tanks.
+struct Vessel : Craft {
     uint64_t id = 0;
     HandleEntry* handle = nullptr;
     std::string name;
@@ -90,17 +79,11 @@ struct Vessel {
     VESSEL* iface = nullptr;    // what oapiGetVesselInterface hands out
     VESSEL2* object = nullptr;  // the same object, for the callbacks
 
-    // definition
+    // definition, beyond the craft's
     double size = 1.0;
-    double emptyMass = 1.0;
-    VECTOR3 pmi{1, 1, 1};
     VECTOR3 crossSections{1, 1, 1};
     VECTOR3 rotDrag{0, 0, 0};
-    // The points it stands on; until the module sets them, the host's own,
-    // lowered to the centre of gravity's elevation when that is given.
-    VECTOR3 touchdown[3]{{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
-    bool touchdownSet = false;
-    double frictionLng = 0.1, frictionLat = 0.5;
+    bool touchdownSet = false;  // the craft's touchdown points are the module's
     double cw[4]{0.2, 0.2, 0.2, 0.2};
     bool transponder = false;
     DWORD navRadios = 0;
@@ -117,18 +100,9 @@ struct Vessel {
     std::vector<MeshRec> meshes;
     std::vector<DockRec> docks;
     std::vector<AttachRec> attachments;  // both kinds, in creation order
-    std::vector<PropellantRec> propellants;
-    std::vector<ThrusterRec> thrusters;
     std::vector<GroupRec> groups;
     std::vector<ExhaustRec> exhausts;
     std::vector<StreamRec> streams;
-
-    // state, global frame: global = rot · local + pos
-    VECTOR3 pos{0, 0, 0};
-    VECTOR3 vel{0, 0, 0};
-    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    VECTOR3 angVel{0, 0, 0};  // vessel frame, rad/s
-    int status = 0;           // 0 free flight, 1 landed
 
     // host calls recorded while this vessel's callbacks ran
     TraceLog trace;
@@ -146,7 +120,6 @@ struct Vessel {
     std::vector<char> nameBuf;
     std::vector<char> classBuf;
 
-    double Mass() const;
     const AttachRec* Attachment(const HandleEntry* h) const;
     AttachRec* Attachment(const HandleEntry* h);
     // The i-th point of one kind, in creation order.

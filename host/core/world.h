@@ -326,6 +326,8 @@ private:
     void Destroy(Vessel* v);
     void DestroyAll();
     void IntegrateAll(double dt);
+    // The member of an assembly whose touchdown points carry it on the ground.
+    Vessel* StandingMember(const std::vector<Vessel*>& members) const;
     Recorder StartCall(const Vessel* target);
     // The class as its file says, read once per world.
     const VesselClass* ClassOf(const std::string& className, std::string* error);

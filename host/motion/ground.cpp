@@ -10,7 +10,6 @@
 #include <limits>
 
 #include "falling_mass.h"
-#include "world.h"
 
 namespace host {
 
@@ -36,21 +35,8 @@ double FirstAbove(double value, double slope) {
     return kNever;
 }
 
-// The member whose touchdown points carry the body: the first in index order
-// that hangs on no parent.
-Vessel* StandingMember(const World& world, const Body& body) {
-    Vessel* best = nullptr;
-    int bestIndex = 0;
-    for (const Rel& r : body.rels) {
-        if (r.v->Parent() != nullptr) continue;
-        int i = world.IndexOf(r.v);
-        if (best == nullptr || i < bestIndex) {
-            best = r.v;
-            bestIndex = i;
-        }
-    }
-    return best != nullptr ? best : body.lead;
-}
+// The member whose touchdown points carry the body.
+Craft* Standing(const Body& body) { return body.stand != nullptr ? body.stand : body.lead; }
 
 // The shortest turn that takes the unit vector a onto the unit vector b, by
 // Rodrigues' formula from the sine and cosine themselves, so that a quarter
@@ -72,7 +58,7 @@ MATRIX3 TurnOnto(const VECTOR3& a, const VECTOR3& b) {
 // ground's plane: its forward axis, or for a vessel that stands on its tail,
 // the way from the middle of its second and third touchdown points to the
 // first.
-void GroundAxes(const Vessel& v, VECTOR3 axis[2]) {
+void GroundAxes(const Craft& v, VECTOR3 axis[2]) {
     const VECTOR3* p = v.touchdown;
     const VECTOR3 ways[3] = {_V(0, 0, 1), p[0] - (p[1] + p[2]) * 0.5, _V(1, 0, 0)};
     axis[0] = _V(0, 0, 1);
@@ -131,16 +117,11 @@ std::vector<Segment> Tail(const std::vector<Segment>& burn, double from) {
     return out;
 }
 
-void SetLanded(const Body& body, bool landed) {
-    for (const Rel& r : body.rels) r.v->status = landed ? 1 : 0;
-}
-
 // The body on the ground for the step, or until it lifts off: returns that
 // moment, or dt.
-double Slide(const World& world, const Body& body, const std::vector<Segment>& burn, const VECTOR3& g,
-             double dt) {
-    Vessel* lead = body.lead;
-    const Vessel* stand = StandingMember(world, body);
+double Slide(const Body& body, const std::vector<Segment>& burn, const VECTOR3& g, double dt) {
+    Craft* lead = body.lead;
+    const Craft* stand = Standing(body);
     VECTOR3 axis[2];
     GroundAxes(*stand, axis);
     const double mu[2] = {stand->frictionLng > 0 ? stand->frictionLng : 0,
@@ -221,8 +202,8 @@ double Slide(const World& world, const Body& body, const std::vector<Segment>& b
     return liftoff;
 }
 
-bool TouchesDown(const World& world, const Body& body, const Ground& ground) {
-    const Vessel* v = StandingMember(world, body);
+bool TouchesDown(const Body& body, const Ground& ground) {
+    const Craft* v = Standing(body);
     VECTOR3 w = mul(v->rot, v->angVel);
     double lowest = kNever, sink = 0;
     for (const VECTOR3& p : v->touchdown) {
@@ -238,7 +219,11 @@ bool TouchesDown(const World& world, const Body& body, const Ground& ground) {
 
 }  // namespace
 
-StandingPlane PlaneOf(const Vessel& v) {
+void SetLanded(const Body& body, bool landed) {
+    for (const Rel& r : body.rels) r.v->status = landed ? 1 : 0;
+}
+
+StandingPlane PlaneOf(const Craft& v) {
     const VECTOR3* p = v.touchdown;
     VECTOR3 n = crossp(p[2] - p[0], p[1] - p[0]);
     double len = length(n);
@@ -251,9 +236,9 @@ StandingPlane PlaneOf(const Vessel& v) {
     return StandingPlane{n, dotp(p[0], n)};
 }
 
-void Settle(const World& world, const Body& body, const Ground& ground) {
-    Vessel* lead = body.lead;
-    Vessel* stand = StandingMember(world, body);
+void Settle(const Body& body, const Ground& ground) {
+    Craft* lead = body.lead;
+    Craft* stand = Standing(body);
     StandingPlane plane = PlaneOf(*stand);
     VECTOR3 up = mul(stand->rot, plane.up);
     if (length(up - kUp) > kTilt) {
@@ -271,33 +256,19 @@ void Settle(const World& world, const Body& body, const Ground& ground) {
     }
 }
 
-void GroundStep(const World& world, Body& body, const std::vector<Segment>& burn, const Ground& ground,
-                const VECTOR3& gravity, double dt) {
+void GroundStep(Body& body, const std::vector<Segment>& burn, const Ground& ground, const VECTOR3& gravity,
+                double dt) {
     double flying = 0;  // the moment from which the body flies
     if (body.landed) {
-        Settle(world, body, ground);
-        flying = Slide(world, body, burn, gravity, dt);
+        Settle(body, ground);
+        flying = Slide(body, burn, gravity, dt);
         SetLanded(body, flying >= dt);
         if (flying >= dt) return;
     }
     MoveBody(body, flying > 0 ? Tail(burn, flying) : burn, gravity, dt - flying);
-    if (TouchesDown(world, body, ground)) {
-        Settle(world, body, ground);
+    if (TouchesDown(body, ground)) {
+        Settle(body, ground);
         SetLanded(body, true);
-    }
-}
-
-void World::StandLanded() {
-    if (!ground_.present) return;
-    size_t count = CollectAssemblies();
-    Body& body = stepBody_;
-    for (size_t i = 0; i < count; ++i) {
-        const std::vector<Vessel*>& members = assemblies_[i];
-        MakeBody(members, members.front(), &body);
-        if (body.landed) {
-            Settle(*this, body, ground_);
-            SetLanded(body, true);
-        }
     }
 }
 

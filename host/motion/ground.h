@@ -9,8 +9,6 @@
 
 namespace host {
 
-class World;
-
 // The plane y = height of the global frame; its up is +y.
 struct Ground {
     bool present = false;
@@ -24,19 +22,23 @@ struct StandingPlane {
     VECTOR3 up;
     double offset;
 };
-StandingPlane PlaneOf(const Vessel& v);
+StandingPlane PlaneOf(const Craft& v);
 
 // One step of a body above or on the ground: free flight until its
 // touchdown points meet the ground, then on the ground, where it slides
 // against its friction, stops, and lifts off when the push away from the
-// ground outweighs it.
-void GroundStep(const World& world, Body& body, const std::vector<Segment>& burn, const Ground& ground,
-                const VECTOR3& gravity, double dt);
+// ground outweighs it. The body stands on the touchdown points of its
+// member `stand`.
+void GroundStep(Body& body, const std::vector<Segment>& burn, const Ground& ground, const VECTOR3& gravity,
+                double dt);
 
 // Stands a landed body upright on its touchdown points on the ground, at rest
 // but for its slide along the ground. A body that stands so already is left
 // exactly as it is.
-void Settle(const World& world, const Body& body, const Ground& ground);
+void Settle(const Body& body, const Ground& ground);
+
+// Marks every member of the body landed or in free flight.
+void SetLanded(const Body& body, bool landed);
 
 }  // namespace host
 

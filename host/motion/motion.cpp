@@ -2,48 +2,23 @@
 // by the first of them in index order. A step turns the body by Euler's
 // equations and moves its centre of mass by the closed forms of a burn on a
 // falling mass, so that the figures do not depend on the step length.
+#include "motion.h"
+
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "falling_mass.h"
-#include "mathutil.h"
-#include "motion.h"
 #include "rigid_body.h"
-#include "world.h"
 
 namespace host {
 
-namespace {
-
-// The frame of a port or point in vessel coordinates.
-MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) { return FrameFrom(dir, rot); }
-
-// Where b must stand so that its point (pb, frame Fb) faces a's point (pa,
-// frame Fa): directions opposed, rotation references aligned.
-void Mate(const Vessel* a, const VECTOR3& pa, const MATRIX3& fa, const VECTOR3& pb, const MATRIX3& fb,
-          MATRIX3* rotB, VECTOR3* posB) {
-    MATRIX3 flip = _M(-1, 0, 0, 0, 1, 0, 0, 0, -1);
-    MATRIX3 gb = mul(mul(a->rot, fa), flip);
-    *rotB = Orthonormal(mul(gb, Transpose(fb)));
-    *posB = (a->pos + mul(a->rot, pa)) - mul(*rotB, pb);
+double Craft::Mass() const {
+    double m = emptyMass;
+    for (const PropellantRec& p : propellants) m += p.mass;
+    return m;
 }
 
-}  // namespace
-
-std::vector<Rel> Relative(const std::vector<Vessel*>& members, const Vessel* lead) {
-    std::vector<Rel> out;
-    Relative(members, lead, &out);
-    return out;
-}
-
-void Relative(const std::vector<Vessel*>& members, const Vessel* lead, std::vector<Rel>* out) {
-    out->clear();
-    MATRIX3 leadT = Transpose(lead->rot);
-    for (Vessel* m : members) out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, m->pos - lead->pos)});
-}
-
-void Restore(const std::vector<Rel>& rels, const Vessel* lead) {
+void Restore(const std::vector<Rel>& rels, const Craft* lead) {
     VECTOR3 wGlobal = mul(lead->rot, lead->angVel);
     for (const Rel& r : rels) {
         if (r.v == lead) continue;
@@ -52,65 +27,6 @@ void Restore(const std::vector<Rel>& rels, const Vessel* lead) {
         r.v->pos = lead->pos + arm;
         r.v->vel = lead->vel + crossp(wGlobal, arm);
         r.v->angVel = tmul(r.v->rot, wGlobal);
-    }
-}
-
-std::vector<Vessel*> World::Assembly(Vessel* v) const {
-    std::vector<Vessel*> out;
-    AssemblyInto(v, &out);
-    return out;
-}
-
-void World::AssemblyInto(Vessel* v, std::vector<Vessel*>* out) const {
-    out->clear();
-    if (v == nullptr) return;
-    out->push_back(v);
-    for (size_t i = 0; i < out->size(); ++i) {
-        Vessel* cur = (*out)[i];
-        auto add = [&](Vessel* o) {
-            if (o != nullptr && std::find(out->begin(), out->end(), o) == out->end()) out->push_back(o);
-        };
-        for (const DockRec& d : cur->docks) add(d.mate);
-        for (const AttachRec& a : cur->attachments) add(a.other);
-    }
-}
-
-size_t World::CollectAssemblies() {
-    size_t count = 0;
-    // Members of assemblies met already; a vessel on its own is met only as
-    // its own lead, so only joined ones go in.
-    std::unordered_set<const Vessel*> done;
-    for (Vessel* lead : vessels_) {
-        if (!done.empty() && done.count(lead) != 0) continue;
-        if (count == assemblies_.size()) assemblies_.emplace_back();
-        std::vector<Vessel*>& members = assemblies_[count++];
-        AssemblyInto(lead, &members);
-        if (members.size() > 1) done.insert(members.begin(), members.end());
-    }
-    return count;
-}
-
-void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
-                       const VECTOR3& angVel) {
-    std::vector<Rel> rels = Relative(Assembly(v), v);
-    v->pos = pos;
-    v->rot = rot;
-    v->vel = vel;
-    v->angVel = angVel;
-    Restore(rels, v);
-}
-
-void World::Move(Vessel* v, const VECTOR3& pos) { Reposition(v, pos, v->rot, v->vel, v->angVel); }
-
-void World::Spin(Vessel* v, const VECTOR3& angVel) { Reposition(v, v->pos, v->rot, v->vel, angVel); }
-
-void World::SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level) {
-    if (v == nullptr || !std::isfinite(level)) return;
-    level = std::fmax(0.0, std::fmin(1.0, level));
-    for (GroupRec& g : v->groups) {
-        if (g.type != type) continue;
-        for (HandleEntry* h : g.members)
-            if (ThrusterRec* t = v->Thruster(h)) t->level = level;
     }
 }
 
@@ -179,13 +95,9 @@ bool Positive(const VECTOR3& v) {
 
 }  // namespace
 
-void MakeBody(const std::vector<Vessel*>& members, Vessel* lead, Body* body) {
-    std::vector<Rel> storage = std::move(body->rels);
-    *body = Body{};
+void Weigh(Body* body) {
     Body& b = *body;
-    b.rels = std::move(storage);
-    b.lead = lead;
-    Relative(members, lead, &b.rels);
+    const Craft* lead = b.lead;
     for (const Rel& r : b.rels) {
         double m = r.v->Mass();
         b.mass += m;
@@ -281,7 +193,7 @@ void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
 // by the other half; the thrust of a sub-step points the way the body faces on
 // average over it, turning at the rate of its middle.
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
-    Vessel* lead = body.lead;
+    Craft* lead = body.lead;
     VECTOR3 arm = mul(lead->rot, body.centre);
     VECTOR3 centre = lead->pos + arm;
     VECTOR3 vel = lead->vel + crossp(mul(lead->rot, lead->angVel), arm);
@@ -338,7 +250,7 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
     Restore(body.rels, lead);
 }
 
-void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const {
+void ThrustForces(const Craft& v, VECTOR3& force, VECTOR3& torque) {
     force = _V(0, 0, 0);
     torque = _V(0, 0, 0);
     for (const ThrusterRec& t : v.thrusters) {
@@ -347,142 +259,6 @@ void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const
         force = force + f;
         torque = torque + crossp(t.pos, f);
     }
-}
-
-void World::IntegrateAll(double dt) {
-    size_t count = CollectAssemblies();
-    Body& body = stepBody_;
-    std::vector<Segment>& burn = stepBurn_;
-    for (size_t i = 0; i < count; ++i) {
-        const std::vector<Vessel*>& members = assemblies_[i];
-        MakeBody(members, members.front(), &body);
-        PlanBurn(body, dt, &burn);
-        if (ground_.present) {
-            GroundStep(*this, body, burn, ground_, gravity_, dt);
-            continue;
-        }
-        // In free space a landed vessel has nothing to stand on; it is held
-        // where it stands.
-        if (body.landed) {
-            for (Vessel* m : members) {
-                m->vel = _V(0, 0, 0);
-                m->angVel = _V(0, 0, 0);
-            }
-            continue;
-        }
-        MoveBody(body, burn, gravity_, dt);
-    }
-}
-
-// ---- docks
-
-bool World::Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error) {
-    auto fail = [&](const std::string& msg) {
-        if (error) *error = msg;
-        return false;
-    };
-    if (a == nullptr || b == nullptr) return fail("no such vessel");
-    if (a == b) return fail("a vessel cannot dock to itself");
-    if (portA < 0 || portA >= static_cast<int>(a->docks.size()))
-        return fail(a->name + " has no docking port " + std::to_string(portA));
-    if (portB < 0 || portB >= static_cast<int>(b->docks.size()))
-        return fail(b->name + " has no docking port " + std::to_string(portB));
-    if (a->docks[portA].mate != nullptr)
-        return fail(a->name + " port " + std::to_string(portA) + " is in use");
-    if (b->docks[portB].mate != nullptr)
-        return fail(b->name + " port " + std::to_string(portB) + " is in use");
-    std::vector<Vessel*> joined = Assembly(a);
-    if (std::find(joined.begin(), joined.end(), b) != joined.end())
-        return fail(a->name + " and " + b->name + " are joined already");
-
-    const DockRec& da = a->docks[portA];
-    const DockRec& db = b->docks[portB];
-    MATRIX3 rotB;
-    VECTOR3 posB;
-    Mate(a, da.pos, PointFrame(da.dir, da.rot), db.pos, PointFrame(db.dir, db.rot), &rotB, &posB);
-    VECTOR3 wGlobal = mul(a->rot, a->angVel);
-    Reposition(b, posB, rotB, a->vel + crossp(wGlobal, posB - a->pos), tmul(rotB, wGlobal));
-
-    a->docks[portA].mate = b;
-    a->docks[portA].matePort = portB;
-    b->docks[portB].mate = a;
-    b->docks[portB].matePort = portA;
-    OBJHANDLE ha = reinterpret_cast<OBJHANDLE>(a->handle), hb = reinterpret_cast<OBJHANDLE>(b->handle);
-    Invoke(a, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(portA, hb); });
-    Invoke(b, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(portB, ha); });
-    FlushDeletions();
-    return true;
-}
-
-bool World::Undock(Vessel* v, int port, std::string* error) {
-    auto fail = [&](const std::string& msg) {
-        if (error) *error = msg;
-        return false;
-    };
-    if (v == nullptr) return fail("no such vessel");
-    if (port < 0 || port >= static_cast<int>(v->docks.size()))
-        return fail(v->name + " has no docking port " + std::to_string(port));
-    Vessel* mate = v->docks[port].mate;
-    if (mate == nullptr) return fail(v->name + " port " + std::to_string(port) + " is free");
-    int matePort = v->docks[port].matePort;
-    v->docks[port].mate = nullptr;
-    v->docks[port].matePort = -1;
-    mate->docks[matePort].mate = nullptr;
-    mate->docks[matePort].matePort = -1;
-    Invoke(v, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(port, nullptr); });
-    Invoke(mate, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(matePort, nullptr); });
-    FlushDeletions();
-    return true;
-}
-
-// ---- attachments
-
-bool World::Attach(Vessel* parent, AttachRec* pp, Vessel* child, AttachRec* cp, bool place) {
-    if (parent == nullptr || child == nullptr || pp == nullptr || cp == nullptr) return false;
-    if (parent == child || !cp->toParent || pp->other != nullptr || cp->other != nullptr) return false;
-    if (child->Parent() != nullptr) return false;
-    std::vector<Vessel*> joined = Assembly(child);
-    if (std::find(joined.begin(), joined.end(), parent) != joined.end()) return false;
-
-    // A loose point takes the child as it stands; a rigid one pulls it onto
-    // the point.
-    if (place && !pp->loose) {
-        MATRIX3 rotC;
-        VECTOR3 posC;
-        Mate(parent, pp->pos, PointFrame(pp->dir, pp->rot), cp->pos, PointFrame(cp->dir, cp->rot), &rotC,
-             &posC);
-        VECTOR3 wGlobal = mul(parent->rot, parent->angVel);
-        Reposition(child, posC, rotC, parent->vel + crossp(wGlobal, posC - parent->pos), tmul(rotC, wGlobal));
-    }
-    pp->other = child;
-    pp->otherPoint = cp->handle;
-    pp->holdsParent = false;
-    cp->other = parent;
-    cp->otherPoint = pp->handle;
-    cp->holdsParent = true;
-    return true;
-}
-
-void World::AttachedPlace(const Vessel* parent, const AttachRec& pp, const AttachRec& cp, VECTOR3* pos,
-                          MATRIX3* rot) const {
-    Mate(parent, pp.pos, PointFrame(pp.dir, pp.rot), cp.pos, PointFrame(cp.dir, cp.rot), rot, pos);
-}
-
-bool World::Detach(Vessel* parent, AttachRec* pp, double vel) {
-    if (parent == nullptr || pp == nullptr || pp->other == nullptr || pp->holdsParent) return false;
-    Vessel* child = pp->other;
-    if (AttachRec* cp = child->Attachment(pp->otherPoint)) {
-        cp->other = nullptr;
-        cp->otherPoint = nullptr;
-        cp->holdsParent = false;
-    }
-    pp->other = nullptr;
-    pp->otherPoint = nullptr;
-    if (std::isfinite(vel) && vel != 0) {
-        VECTOR3 push = mul(parent->rot, Unit(pp->dir)) * vel;
-        Reposition(child, child->pos, child->rot, child->vel + push, child->angVel);
-    }
-    return true;
 }
 
 }  // namespace host

@@ -5,32 +5,48 @@
 #ifndef HOST_MOTION_H
 #define HOST_MOTION_H
 
+#include <utility>
 #include <vector>
 
+#include "craft.h"
 #include "mathutil.h"
-#include "records.h"
 
 namespace host {
 
 // A member's place in its assembly, relative to the leader's frame.
 struct Rel {
-    Vessel* v;
+    Craft* v;
     MATRIX3 rot;  // leader frame <- member frame
     VECTOR3 pos;  // member origin in the leader frame
 };
 
-std::vector<Rel> Relative(const std::vector<Vessel*>& members, const Vessel* lead);
-// The same into *out, whose storage is reused (a step does this for every
-// assembly, and an allocation each would cost more than the arithmetic).
-void Relative(const std::vector<Vessel*>& members, const Vessel* lead, std::vector<Rel>* out);
+// The members' places relative to the leader into *out, whose storage is
+// reused (a step does this for every assembly, and an allocation each would
+// cost more than the arithmetic). Members are crafts or records built on one.
+template <typename Member>
+void Relative(const std::vector<Member*>& members, const Craft* lead, std::vector<Rel>* out) {
+    out->clear();
+    MATRIX3 leadT = Transpose(lead->rot);
+    for (Craft* m : members) out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, m->pos - lead->pos)});
+}
+template <typename Member>
+std::vector<Rel> Relative(const std::vector<Member*>& members, const Craft* lead) {
+    std::vector<Rel> out;
+    Relative(members, lead, &out);
+    return out;
+}
 // Puts every member back in its place relative to the leader, moving and
 // turning with it.
-void Restore(const std::vector<Rel>& rels, const Vessel* lead);
+void Restore(const std::vector<Rel>& rels, const Craft* lead);
 
 // An assembly as one rigid body for the length of a step: its members in the
 // lead's frame, its mass, its centre of mass and its principal axes.
 struct Body {
-    Vessel* lead = nullptr;
+    Craft* lead = nullptr;
+    // The member whose touchdown points carry the body on the ground; the
+    // lead when none is named. Who it is depends on how the members hang on
+    // each other, which the world knows and names after MakeBody.
+    Craft* stand = nullptr;
     std::vector<Rel> rels;
     bool landed = false;
     double mass = 0;            // kg at the step's start
@@ -40,9 +56,21 @@ struct Body {
     VECTOR3 moments{0, 0, 0};   // per unit mass, m²
 };
 
+// The mass, centre of mass and principal axes of a body whose lead and
+// members' places are set.
+void Weigh(Body* body);
+
 // The lead is the first of the members in index order. *body is made anew;
 // only the storage of its list of members is kept.
-void MakeBody(const std::vector<Vessel*>& members, Vessel* lead, Body* body);
+template <typename Member>
+void MakeBody(const std::vector<Member*>& members, Craft* lead, Body* body) {
+    std::vector<Rel> storage = std::move(body->rels);
+    *body = Body{};
+    body->rels = std::move(storage);
+    body->lead = lead;
+    Relative(members, lead, &body->rels);
+    Weigh(body);
+}
 
 // A stretch of a step during which the same thrusters burn: a constant force
 // and torque (principal frame, torque about the centre of mass) on a mass that
@@ -60,6 +88,10 @@ void PlanBurn(Body& body, double dt, std::vector<Segment>* out);
 
 // One step of the body in free flight, in a uniform field.
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt);
+
+// Force and torque (craft frame, about its origin) that its thrusters give at
+// their present levels and propellant.
+void ThrustForces(const Craft& craft, VECTOR3& force, VECTOR3& torque);
 
 }  // namespace host
 
