@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "mathutil.h"
-#include "standard_lines.h"
+#include "standard_state.h"
 #include "world.h"
 
 using host::AttachRec;
@@ -722,7 +722,7 @@ void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
     Self s = Me(hVessel_);
     if (!s) return;
     TRACE(s, "ParseScenarioLineEx", line, host::trace::Word{status ? "status" : "null"});
-    if (host::ParsedStatus* st = s.w->Status(status)) host::ParseStandardLine(line, *st);
+    if (host::LoadingStatus* st = s.w->Status(status)) host::ParseStandardLine(line, st->parsed, st->Line());
 }
 
 // ---------------------------------------------------------------------------

@@ -22,10 +22,6 @@ bool StderrIsTerminal() {
 #endif
 }
 
-bool WithinBounds(const VECTOR3& v, double bound) {
-    return std::fabs(v.x) <= bound && std::fabs(v.y) <= bound && std::fabs(v.z) <= bound;
-}
-
 std::string FormatProgress(double done, double total, double stepsPerSecond, double secondsLeft, int width) {
     double part = total > 0 ? std::clamp(done / total, 0.0, 1.0) : 1.0;
     width = std::max(width, 1);

@@ -1,6 +1,6 @@
-// Running the world for a person at a terminal: bounds on what may be given
-// to a vessel, steps that stop where a vessel's motion would no longer be a
-// number, and a progress bar for the long runs.
+// Running the world for a person at a terminal: steps that stop where a
+// vessel's motion would no longer be a number, and a progress bar for the
+// long runs. What may be given to a vessel is in bounds.h.
 #ifndef HOST_RUN_GUARD_H
 #define HOST_RUN_GUARD_H
 
@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "bounds.h"
 #include "world.h"
 
 namespace host {
-
-// Far beyond anything a vessel meets, and far enough inside a double's range
-// that squaring and integrating such values stays finite.
-constexpr double kMaxDistance = 1e15;  // m from the origin, about 7,000 AU
-constexpr double kMaxSpeed = 3e8;      // m/s, the speed of light
-constexpr double kMaxTurnRate = 1e4;   // rad/s about each axis
-
-// Each component finite and at most `bound` in size.
-bool WithinBounds(const VECTOR3& v, double bound);
 
 // Whether the process's standard error is a terminal.
 bool StderrIsTerminal();

@@ -19,6 +19,7 @@
 #include "hostapi.h"
 #include "motion.h"
 #include "records.h"
+#include "standard_lines.h"
 #include "trace.h"
 
 namespace host {
@@ -48,25 +49,13 @@ struct ScenarioStream {
     std::string debugSeen;
 };
 
-// The vessel status behind the pointer that the host hands to
-// clbkLoadStateEx: what the standard lines of a vessel block said.
-struct ParsedStatus {
+// The status behind the pointer that the host hands to clbkLoadStateEx: what
+// the standard lines of a vessel block said, read from that stream.
+struct LoadingStatus {
+    ParsedStatus parsed;
     ScenarioStream* stream = nullptr;
-    bool hasStatus = false, hasPos = false, hasVel = false, hasRot = false, hasAngVel = false;
-    int status = 0;
-    VECTOR3 pos{0, 0, 0}, vel{0, 0, 0}, angVel{0, 0, 0};
-    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::vector<std::pair<int, double>> propellant;  // index, mass
-    std::vector<std::pair<int, double>> levels;      // thruster index, level
-    struct Link {
-        int own, other;
-        std::string name;
-    };
-    std::vector<Link> docks;  // own port, other port, other vessel
-    bool hasParent = false;
-    Link parent;        // own point, parent's point, parent vessel (overall point indices)
-    std::string error;  // the first bad standard line
-    int errorLine = 0;
+    // The line of its file that the stream handed out last, or 0.
+    int Line() const;
 };
 
 struct HudText {
@@ -204,7 +193,7 @@ public:
     std::vector<std::string> ScenarioBufferLines(FILEHANDLE scn) const;  // written so far
     void CloseScenarioBuffer(FILEHANDLE scn);
     ScenarioStream* Stream(FILEHANDLE scn) const;
-    ParsedStatus* Status(void* status) const;
+    LoadingStatus* Status(void* status) const;
 
     // Notes for the user, such as what a vessel said on the debug line while
     // it read its scenario lines ("FILE:LINE: NAME: text"), oldest first.
@@ -374,7 +363,7 @@ private:
     std::vector<std::string> warnings_;
     std::unordered_map<uint64_t, Vessel*> byId_;
     std::unordered_map<const HandleEntry*, std::unique_ptr<ScenarioStream>> streams_;
-    std::vector<ParsedStatus*> liveStatus_;
+    std::vector<LoadingStatus*> liveStatus_;
     HandleEntry* canvasHandle_ = nullptr;
     Canvas* canvas_ = nullptr;
     HandleEntry* cfgHandle_ = nullptr;

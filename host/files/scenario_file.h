@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "ground.h"
 #include "hostapi.h"
 
 namespace host {
+
+// A flat ground, when the scenario names one: the plane y = height.
+struct ScenarioGround {
+    bool present = false;
+    double height = 0;
+};
 
 struct ShipBlock {
     std::string name, cls;
@@ -26,7 +31,7 @@ struct ScenarioFile {
     double time = 0;
     VECTOR3 gravity{0, 0, 0};
     uint64_t seed = 0;  // a fresh host's
-    Ground ground;      // free space unless named
+    ScenarioGround ground;  // free space unless named
     std::string focus;
     bool hasShips = false;  // a BEGIN_SHIPS block, even an empty one
     std::vector<ShipBlock> ships;

@@ -79,6 +79,14 @@ inline bool Number(const std::string& word, double* out) {
     return end == word.c_str() + word.size() && std::isfinite(*out);
 }
 
+// The n words from words[first] on, when they are the last and all numbers.
+inline bool Numbers(const std::vector<std::string>& words, size_t first, double* out, size_t n) {
+    if (words.size() != first + n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!Number(words[first + i], &out[i])) return false;
+    return true;
+}
+
 // Outside text as an error message shows it: at most `max` bytes, never a
 // line break or other control character, a long text cut with "...".
 inline std::string Shown(const std::string& s, size_t max = 60) {

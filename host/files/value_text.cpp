@@ -22,14 +22,5 @@ std::string Mat(const MATRIX3& m) {
            Vec(_V(m.m31, m.m32, m.m33)) + ")";
 }
 
-std::string Spec(const PARTICLESTREAMSPEC& s, const std::string& texture) {
-    return "{" + std::to_string(s.flags) + ", " + Num(s.srcsize) + ", " + Num(s.srcrate) + ", " + Num(s.v0) +
-           ", " + Num(s.srcspread) + ", " + Num(s.lifetime) + ", " + Num(s.growthrate) + ", " +
-           Num(s.atmslowdown) + ", " + std::to_string(static_cast<int>(s.ltype)) + ", " +
-           std::to_string(static_cast<int>(s.levelmap)) + ", " + Num(s.lmin) + ", " + Num(s.lmax) + ", " +
-           std::to_string(static_cast<int>(s.atmsmap)) + ", " + Num(s.amin) + ", " + Num(s.amax) + ", " +
-           texture + "}";
-}
-
 }  // namespace fmt
 }  // namespace host

@@ -1,4 +1,5 @@
-// How values read in a vessel's trace and in the host's scenario lines.
+// How values read in the host's scenario lines, and in its traces and
+// messages, which write numbers the same way.
 #ifndef HOST_VALUE_TEXT_H
 #define HOST_VALUE_TEXT_H
 
@@ -13,8 +14,6 @@ namespace fmt {
 std::string Num(double v);
 std::string Vec(const VECTOR3& v);
 std::string Mat(const MATRIX3& m);
-// A particle stream's values in their declared order, the texture last.
-std::string Spec(const PARTICLESTREAMSPEC& s, const std::string& texture);
 
 }  // namespace fmt
 }  // namespace host

@@ -25,6 +25,16 @@ const HandleEntry* Resolve(const void* handle) {
     return (e != nullptr && e->alive) ? e : &kUnknownEntry;
 }
 
+// A particle stream's values in their declared order, the texture last.
+std::string SpecText(const PARTICLESTREAMSPEC& s, const std::string& texture) {
+    return "{" + std::to_string(s.flags) + ", " + fmt::Num(s.srcsize) + ", " + fmt::Num(s.srcrate) + ", " + fmt::Num(s.v0) +
+           ", " + fmt::Num(s.srcspread) + ", " + fmt::Num(s.lifetime) + ", " + fmt::Num(s.growthrate) + ", " +
+           fmt::Num(s.atmslowdown) + ", " + std::to_string(static_cast<int>(s.ltype)) + ", " +
+           std::to_string(static_cast<int>(s.levelmap)) + ", " + fmt::Num(s.lmin) + ", " + fmt::Num(s.lmax) + ", " +
+           std::to_string(static_cast<int>(s.atmsmap)) + ", " + fmt::Num(s.amin) + ", " + fmt::Num(s.amax) + ", " +
+           texture + "}";
+}
+
 std::string LabelOf(const HandleEntry* e) {
     if (e == nullptr) return "null";
     if (e == &kUnknownEntry) return "unknown";
@@ -313,7 +323,7 @@ std::string TraceLog::Format(const unsigned char** at) {
             case kSpec: {
                 sep();
                 PARTICLESTREAMSPEC s = r.Get<PARTICLESTREAMSPEC>();
-                out += fmt::Spec(s, LabelOf(r.Get<const HandleEntry*>()));
+                out += SpecText(s, LabelOf(r.Get<const HandleEntry*>()));
                 break;
             }
             default:
