@@ -125,7 +125,7 @@ Recorder World::StartCall(const Vessel* target) {
         v->trace.Marker(f.callback, f.t, traceWindow_);
         v->traceFrame = f.serial;
     }
-    v->trace.BeginCall(target != nullptr && target != v ? target->handle : nullptr, traceWindow_);
+    v->trace.BeginCall(target != nullptr && target != v ? target->handle : nullptr, traceWindow_, &handleIndex_);
     return Recorder(&v->trace);
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "value_text.h"
-#include "world.h"
 
 namespace host {
 
@@ -17,13 +16,6 @@ const HandleEntry kUnknownEntry;
 const HandleEntry* const TraceLog::kUnknown = &kUnknownEntry;
 
 namespace {
-
-const HandleEntry* Resolve(const void* handle) {
-    if (handle == nullptr) return nullptr;
-    World* w = World::Current();
-    HandleEntry* e = w != nullptr ? w->Entry(handle) : nullptr;
-    return (e != nullptr && e->alive) ? e : &kUnknownEntry;
-}
 
 // A particle stream's values in their declared order, the texture last.
 std::string SpecText(const PARTICLESTREAMSPEC& s, const std::string& texture) {
@@ -69,6 +61,7 @@ TraceLog& TraceLog::operator=(TraceLog&& other) noexcept {
     records_ = other.records_;
     window_ = other.window_;
     dropped_ = other.dropped_;
+    handles_ = other.handles_;
     other.blocks_.clear();
     other.last_ = nullptr;
     other.recordStart_ = other.records_ = other.window_ = 0;
@@ -77,6 +70,12 @@ TraceLog& TraceLog::operator=(TraceLog&& other) noexcept {
 }
 
 // ---- writing
+
+const HandleEntry* TraceLog::Resolve(const void* handle) const {
+    if (handle == nullptr) return nullptr;
+    const HandleEntry* e = handles_ != nullptr ? handles_->Find(handle) : nullptr;
+    return (e != nullptr && e->alive) ? e : kUnknown;
+}
 
 unsigned char* TraceLog::GrowBlock(size_t n) {
     Block* from = last_;

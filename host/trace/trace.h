@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "handle_entry.h"
+#include "handle_index.h"
 #include "hostapi.h"
 
 namespace host {
@@ -75,8 +76,11 @@ public:
         Item(kDouble, t);
     }
     // target: the handle entry of the vessel whose interface was called, when
-    // it is not the vessel whose callback runs; else null.
-    void BeginCall(const HandleEntry* target, size_t window) {
+    // it is not the vessel whose callback runs; else null. handles: the
+    // index of the world the call was made in, which tells its handles from
+    // any other pointer among the arguments.
+    void BeginCall(const HandleEntry* target, size_t window, const HandleIndex* handles) {
+        handles_ = handles;
         Begin(kCall, window);
         if (target != nullptr) Item(kTarget, target);
     }
@@ -200,6 +204,9 @@ private:
     // Opens a new block and carries the record being written over to it.
     unsigned char* GrowBlock(size_t n);
     void PutHandle(const void* handle);
+    // The live entry behind a handle of the call's world, null for null, and
+    // the unknown mark for anything else.
+    const HandleEntry* Resolve(const void* handle) const;
     void PutText(Tag tag, const char* s, size_t n);
     // The record that starts at *p as text; *p moves to the next record.
     static std::string Format(const unsigned char** p);
@@ -216,6 +223,7 @@ private:
     size_t records_ = 0;
     size_t window_ = 0;
     uint64_t dropped_ = 0;  // calls dropped before the first record held
+    const HandleIndex* handles_ = nullptr;  // of the call being written
 };
 
 // What a host function writes its call through: empty when nothing records
