@@ -6,6 +6,7 @@
 
 #include "mathutil.h"
 #include "standard_state.h"
+#include "vessel_objects.h"
 #include "world.h"
 
 using host::AttachRec;
@@ -730,6 +731,20 @@ void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
 // ---------------------------------------------------------------------------
 
 VESSEL2::VESSEL2(OBJHANDLE hVessel, int fmodel) : VESSEL(hVessel, fmodel) {}
+
+namespace {
+
+VESSEL* PlainVessel(OBJHANDLE hVessel) { return new VESSEL2(hVessel, 1); }
+
+VESSEL2* CallbacksOf(VESSEL* object) { return dynamic_cast<VESSEL2*>(object); }
+
+// The world makes and reaches vessel objects through these from the moment
+// the host library is loaded.
+const struct HandOver {
+    HandOver() { host::SetVesselObjects(host::VesselObjects{&PlainVessel, &CallbacksOf}); }
+} kHandOver;
+
+}  // namespace
 
 VESSEL2::~VESSEL2() = default;
 

@@ -11,6 +11,7 @@
 #include "mathutil.h"
 #include "text.h"
 #include "value_text.h"
+#include "vessel_objects.h"
 
 namespace host {
 
@@ -178,39 +179,6 @@ int World::IndexOf(const Vessel* v) const {
     return -1;
 }
 
-const VesselClass* World::ClassOf(const std::string& className, std::string* error) {
-    // Keyed as the file is found: its name ignoring case.
-    std::string key = text::Lower(className);
-    auto it = classes_.find(key);
-    if (it != classes_.end()) return &it->second;
-    VesselClass cls;
-    if (!LookupClass(className, &cls, error)) return nullptr;
-    return &classes_.emplace(key, std::move(cls)).first->second;
-}
-
-bool World::LookupClass(const std::string& className, VesselClass* out, std::string* error) {
-    auto fail = [&](const std::string& msg) {
-        if (error) *error = msg;
-        return false;
-    };
-    if (!SafeFileName(className)) return fail("bad class name '" + className + "'");
-    std::string rel = "Config\\Vessels\\" + className + ".cfg";
-    hostfile::File* f = hostfile::Open(rel.c_str(), "r");
-    if (f == nullptr) return fail("no class configuration Config/Vessels/" + className + ".cfg");
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text.append(buf, n);
-    hostfile::Close(f);
-    VesselClass cls;
-    cls.name = className;
-    cls.cfgPath = hostfile::Resolve(rel.c_str());
-    std::string why;
-    if (!ParseClassFile("Config/Vessels/" + className + ".cfg", text, &cls, &why)) return fail(why);
-    *out = cls;
-    return true;
-}
-
 Vessel* World::Construct(const std::string& name, const std::string& className, std::string* error) {
     auto fail = [&](const std::string& msg) -> Vessel* {
         if (error) *error = msg;
@@ -271,14 +239,21 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     ownedBy_[v] = std::move(owned);
     vessels_.push_back(v);
 
-    VESSEL* iface = module ? module->ovcInit(reinterpret_cast<OBJHANDLE>(v->handle), 1)
-                           : new VESSEL2(reinterpret_cast<OBJHANDLE>(v->handle), 1);
-    VESSEL2* object = dynamic_cast<VESSEL2*>(iface);
+    const VesselObjects& objects = GetVesselObjects();
+    OBJHANDLE h = reinterpret_cast<OBJHANDLE>(v->handle);
+    VESSEL* iface = module                          ? module->ovcInit(h, 1)
+                    : objects.plain != nullptr      ? objects.plain(h)
+                                                    : nullptr;
+    VESSEL2* object = iface != nullptr && objects.callbacks != nullptr ? objects.callbacks(iface) : nullptr;
     if (object == nullptr) {
-        if (iface != nullptr && module != nullptr) module->ovcExit(iface);
+        if (iface != nullptr && module != nullptr)
+            module->ovcExit(iface);
+        else
+            delete iface;
         v->pendingDelete = true;
         Destroy(v);
-        return fail("module " + cls.module + " made no vessel object for " + name);
+        return fail((module != nullptr ? "module " + cls.module : std::string("the host")) +
+                    " made no vessel object for " + name);
     }
     v->iface = iface;
     v->object = object;
@@ -560,46 +535,6 @@ std::vector<HudText> World::PaintHud(Vessel* v, int mode) {
     return canvas.lines;
 }
 
-// ---- modules
-
-const Module* World::FindModule(const std::string& name) const {
-    for (const auto& m : modules_)
-        if (text::Same(m->name, name)) return m.get();
-    return nullptr;
-}
-
-Module* World::LoadModule(const std::string& name, std::string* error) {
-    for (const auto& m : modules_)
-        if (text::Same(m->name, name)) return m.get();
-    auto fail = [&](const std::string& msg) -> Module* {
-        if (error) *error = msg;
-        return nullptr;
-    };
-    if (!SafeFileName(name)) return fail("bad module name '" + name + "'");
-    std::string rel = "Modules\\" + name + ".dll";
-    if (!hostfile::Exists(rel.c_str())) return fail("module file Modules/" + name + ".dll not found");
-    std::string path = hostfile::Resolve(rel.c_str());
-    std::string why;
-    void* lib = loader::Load(path, &why);
-    if (lib == nullptr) return fail("cannot load Modules/" + name + ".dll: " + why);
-    auto m = std::make_unique<Module>();
-    m->name = name;
-    m->path = path;
-    m->lib = lib;
-    m->instance = loader::Instance(lib);
-    m->ovcInit = reinterpret_cast<VESSEL* (*)(OBJHANDLE, int)>(loader::Find(lib, "ovcInit"));
-    m->ovcExit = reinterpret_cast<void (*)(VESSEL*)>(loader::Find(lib, "ovcExit"));
-    if (m->ovcInit == nullptr || m->ovcExit == nullptr) {
-        loader::Unload(lib);
-        return fail("Modules/" + name + ".dll lacks the export " +
-                    std::string(m->ovcInit == nullptr ? "ovcInit" : "ovcExit"));
-    }
-    // The simulator announces a module to itself once it is loaded.
-    if (auto init = reinterpret_cast<void (*)(HINSTANCE)>(loader::Find(lib, "InitModule"))) init(m->instance);
-    modules_.push_back(std::move(m));
-    return modules_.back().get();
-}
-
 void World::StartSession() {
     callbackStack_.clear();
     // Modules go with their vessels; their unload hooks run now, while the
@@ -616,28 +551,5 @@ void World::StartSession() {
     }
     sessionFirstId_ = nextVesselId_;
 }
-
-void World::UnloadModules() {
-    DestroyAll();
-    while (!modules_.empty()) {
-        loader::Unload(modules_.back()->lib);
-        modules_.pop_back();
-    }
-}
-
-// ---- module library
-
-std::vector<HINSTANCE>& ModuleLibrary::InitLibCalls() {
-    static std::vector<HINSTANCE> calls;
-    return calls;
-}
-
-int& ModuleLibrary::Date2IntCalls() {
-    static int calls = 0;
-    return calls;
-}
-
-bool ModuleLibrary::overrideDate2Int = false;
-int ModuleLibrary::date2IntResult = 0;
 
 }  // namespace host

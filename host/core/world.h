@@ -369,16 +369,6 @@ private:
     HandleEntry* cfgHandle_ = nullptr;
 };
 
-// The host's module library: which module instances called InitLib, and the
-// date conversion with a switch for tests that need it to fail.
-struct ModuleLibrary {
-    static std::vector<HINSTANCE>& InitLibCalls();
-    static int& Date2IntCalls();
-    // When set, Date2Int returns this instead of converting.
-    static bool overrideDate2Int;
-    static int date2IntResult;
-};
-
 }  // namespace host
 
 #endif

@@ -12,6 +12,7 @@
 #include "host_run.h"
 #include "loader.h"
 #include "module_file.h"
+#include "module_library.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "host_fixture.h"
 #include "hostfile.h"
 #include "mathutil.h"
+#include "module_library.h"
 #include "scan_codes.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "hostapi.h"
 #include "loader.h"
+#include "module_library.h"
 #include "world.h"
 
 namespace {

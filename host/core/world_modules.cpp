@@ -1,0 +1,91 @@
+// The modules a world loads and the vessel classes it reads: class name ->
+// Config/Vessels/<Class>.cfg (Module = <name>) -> Modules/<name>.dll, each
+// file loaded once, its entry points found by name.
+#include "class_file.h"
+#include "hostfile.h"
+#include "loader.h"
+#include "text.h"
+#include "world.h"
+
+namespace host {
+
+const VesselClass* World::ClassOf(const std::string& className, std::string* error) {
+    // Keyed as the file is found: its name ignoring case.
+    std::string key = text::Lower(className);
+    auto it = classes_.find(key);
+    if (it != classes_.end()) return &it->second;
+    VesselClass cls;
+    if (!LookupClass(className, &cls, error)) return nullptr;
+    return &classes_.emplace(key, std::move(cls)).first->second;
+}
+
+bool World::LookupClass(const std::string& className, VesselClass* out, std::string* error) {
+    auto fail = [&](const std::string& msg) {
+        if (error) *error = msg;
+        return false;
+    };
+    if (!SafeFileName(className)) return fail("bad class name '" + className + "'");
+    std::string rel = "Config\\Vessels\\" + className + ".cfg";
+    hostfile::File* f = hostfile::Open(rel.c_str(), "r");
+    if (f == nullptr) return fail("no class configuration Config/Vessels/" + className + ".cfg");
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text.append(buf, n);
+    hostfile::Close(f);
+    VesselClass cls;
+    cls.name = className;
+    cls.cfgPath = hostfile::Resolve(rel.c_str());
+    std::string why;
+    if (!ParseClassFile("Config/Vessels/" + className + ".cfg", text, &cls, &why)) return fail(why);
+    *out = cls;
+    return true;
+}
+
+const Module* World::FindModule(const std::string& name) const {
+    for (const auto& m : modules_)
+        if (text::Same(m->name, name)) return m.get();
+    return nullptr;
+}
+
+Module* World::LoadModule(const std::string& name, std::string* error) {
+    for (const auto& m : modules_)
+        if (text::Same(m->name, name)) return m.get();
+    auto fail = [&](const std::string& msg) -> Module* {
+        if (error) *error = msg;
+        return nullptr;
+    };
+    if (!SafeFileName(name)) return fail("bad module name '" + name + "'");
+    std::string rel = "Modules\\" + name + ".dll";
+    if (!hostfile::Exists(rel.c_str())) return fail("module file Modules/" + name + ".dll not found");
+    std::string path = hostfile::Resolve(rel.c_str());
+    std::string why;
+    void* lib = loader::Load(path, &why);
+    if (lib == nullptr) return fail("cannot load Modules/" + name + ".dll: " + why);
+    auto m = std::make_unique<Module>();
+    m->name = name;
+    m->path = path;
+    m->lib = lib;
+    m->instance = loader::Instance(lib);
+    m->ovcInit = reinterpret_cast<VESSEL* (*)(OBJHANDLE, int)>(loader::Find(lib, "ovcInit"));
+    m->ovcExit = reinterpret_cast<void (*)(VESSEL*)>(loader::Find(lib, "ovcExit"));
+    if (m->ovcInit == nullptr || m->ovcExit == nullptr) {
+        loader::Unload(lib);
+        return fail("Modules/" + name + ".dll lacks the export " +
+                    std::string(m->ovcInit == nullptr ? "ovcInit" : "ovcExit"));
+    }
+    // The simulator announces a module to itself once it is loaded.
+    if (auto init = reinterpret_cast<void (*)(HINSTANCE)>(loader::Find(lib, "InitModule"))) init(m->instance);
+    modules_.push_back(std::move(m));
+    return modules_.back().get();
+}
+
+void World::UnloadModules() {
+    DestroyAll();
+    while (!modules_.empty()) {
+        loader::Unload(modules_.back()->lib);
+        modules_.pop_back();
+    }
+}
+
+}  // namespace host
