@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_main.h"
 #include "command_line.h"
 #include "run_guard.h"
 #include "world.h"
@@ -45,13 +46,6 @@ private:
     Progress progress_{nullptr};
     GuardedRun guard_;
 };
-
-// The whole program: arguments as main receives them; "-" reads commands
-// from `in`. Returns the exit status. Progress bars go to err when
-// errIsTerminal.
-int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-            bool errIsTerminal);
-int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 }  // namespace host
 
