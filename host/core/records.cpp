@@ -2,7 +2,6 @@
 
 namespace host {
 
-
 const AttachRec* Vessel::Attachment(const HandleEntry* h) const {
     for (const AttachRec& a : attachments)
         if (a.handle == h) return &a;

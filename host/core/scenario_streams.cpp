@@ -9,7 +9,6 @@
 
 namespace host {
 
-
 ScenarioStream* World::Stream(FILEHANDLE scn) const {
     HandleEntry* e = CheckHandle(scn, HandleKind::File);
     if (e == nullptr) return nullptr;

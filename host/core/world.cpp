@@ -126,7 +126,8 @@ Recorder World::StartCall(const Vessel* target) {
         v->trace.Marker(f.callback, f.t, traceWindow_);
         v->traceFrame = f.serial;
     }
-    v->trace.BeginCall(target != nullptr && target != v ? target->handle : nullptr, traceWindow_, &handleIndex_);
+    v->trace.BeginCall(target != nullptr && target != v ? target->handle : nullptr, traceWindow_,
+                       &handleIndex_);
     return Recorder(&v->trace);
 }
 
@@ -241,9 +242,7 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
 
     const VesselObjects& objects = GetVesselObjects();
     OBJHANDLE h = reinterpret_cast<OBJHANDLE>(v->handle);
-    VESSEL* iface = module                          ? module->ovcInit(h, 1)
-                    : objects.plain != nullptr      ? objects.plain(h)
-                                                    : nullptr;
+    VESSEL* iface = module ? module->ovcInit(h, 1) : objects.plain != nullptr ? objects.plain(h) : nullptr;
     VESSEL2* object = iface != nullptr && objects.callbacks != nullptr ? objects.callbacks(iface) : nullptr;
     if (object == nullptr) {
         if (iface != nullptr && module != nullptr)

@@ -19,7 +19,6 @@ namespace {
 using text::Lower;
 using text::TrimLeft;
 
-
 bool ReadWhole(const std::string& path, std::string* text) {
     hostfile::File* f = hostfile::Open(path.c_str(), "rb");
     if (f == nullptr) return false;

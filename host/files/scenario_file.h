@@ -30,7 +30,7 @@ struct ScenarioFile {
     bool hasTime = false;
     double time = 0;
     VECTOR3 gravity{0, 0, 0};
-    uint64_t seed = 0;  // a fresh host's
+    uint64_t seed = 0;      // a fresh host's
     ScenarioGround ground;  // free space unless named
     std::string focus;
     bool hasShips = false;  // a BEGIN_SHIPS block, even an empty one

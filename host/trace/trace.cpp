@@ -19,12 +19,13 @@ namespace {
 
 // A particle stream's values in their declared order, the texture last.
 std::string SpecText(const PARTICLESTREAMSPEC& s, const std::string& texture) {
-    return "{" + std::to_string(s.flags) + ", " + fmt::Num(s.srcsize) + ", " + fmt::Num(s.srcrate) + ", " + fmt::Num(s.v0) +
-           ", " + fmt::Num(s.srcspread) + ", " + fmt::Num(s.lifetime) + ", " + fmt::Num(s.growthrate) + ", " +
-           fmt::Num(s.atmslowdown) + ", " + std::to_string(static_cast<int>(s.ltype)) + ", " +
-           std::to_string(static_cast<int>(s.levelmap)) + ", " + fmt::Num(s.lmin) + ", " + fmt::Num(s.lmax) + ", " +
-           std::to_string(static_cast<int>(s.atmsmap)) + ", " + fmt::Num(s.amin) + ", " + fmt::Num(s.amax) + ", " +
-           texture + "}";
+    return "{" + std::to_string(s.flags) + ", " + fmt::Num(s.srcsize) + ", " + fmt::Num(s.srcrate) + ", " +
+           fmt::Num(s.v0) + ", " + fmt::Num(s.srcspread) + ", " + fmt::Num(s.lifetime) + ", " +
+           fmt::Num(s.growthrate) + ", " + fmt::Num(s.atmslowdown) + ", " +
+           std::to_string(static_cast<int>(s.ltype)) + ", " + std::to_string(static_cast<int>(s.levelmap)) +
+           ", " + fmt::Num(s.lmin) + ", " + fmt::Num(s.lmax) + ", " +
+           std::to_string(static_cast<int>(s.atmsmap)) + ", " + fmt::Num(s.amin) + ", " + fmt::Num(s.amax) +
+           ", " + texture + "}";
 }
 
 std::string LabelOf(const HandleEntry* e) {

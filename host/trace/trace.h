@@ -222,7 +222,7 @@ private:
     size_t recordStart_ = 0;  // where the record being written begins in *last_
     size_t records_ = 0;
     size_t window_ = 0;
-    uint64_t dropped_ = 0;  // calls dropped before the first record held
+    uint64_t dropped_ = 0;                  // calls dropped before the first record held
     const HandleIndex* handles_ = nullptr;  // of the call being written
 };
 
