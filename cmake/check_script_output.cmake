@@ -8,7 +8,7 @@
 # WORK receives the copy of the root (WORK/root) and the output (WORK/output.txt).
 # With HEADLESS_HOST_UPDATE set to anything but 0 in the environment, the
 # output becomes the expected file.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
 
 foreach(var HOST ROOT SCRIPT EXPECTED WORK)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")

@@ -3,7 +3,7 @@
 #
 #   cmake -DHOST=<program> -DROOT=<root> -DSCRIPT=<script> -DPICTURE=<file in the root>
 #         -DOUTPUT=<file> -DWORK=<folder> -P draw_story_picture.cmake
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
 
 foreach(var HOST ROOT SCRIPT PICTURE OUTPUT WORK)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")

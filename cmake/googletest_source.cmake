@@ -8,8 +8,5 @@ if(NOT EXISTS ${CORVANE_GTEST_SOURCE}/googletest/CMakeLists.txt)
 endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-# Built with its own warnings, not with this tree's.
-get_directory_property(corvane_options COMPILE_OPTIONS)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
+# Built with its own warnings: the tree's go on its own targets alone.
 add_subdirectory(${CORVANE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${corvane_options}")

@@ -34,7 +34,8 @@
 # add goes over it.
 #
 # What the includer provides: the targets HeadlessHost::hostcore (the host
-# interface and library) and HeadlessHost::headless-host, and the variables
+# interface and library), HeadlessHost::session (host_session.h, a host in
+# one's own program) and HeadlessHost::headless-host, and the variables
 #   HEADLESS_HOST_HOOK_SOURCE   the source of the load and unload hook
 #   HEADLESS_HOST_SEED_ROOT     the root that every staged root starts from
 #   HEADLESS_HOST_SEED_DEPENDS  the files and targets it is made of
@@ -51,14 +52,20 @@ set(HEADLESS_HOST_ENTRY_POINTS ovcInit ovcExit InitModule ExitModule opcDLLExit 
 set(HEADLESS_HOST_TESTKIT_SOURCES module_test.cpp temp_root.cpp host_run.cpp text_lines.cpp expectations.cpp)
 set(HEADLESS_HOST_TESTKIT_HEADERS module_test.h temp_root.h host_run.h text_lines.h expectations.h scan_codes.h)
 
-# headless_host_module_file(<target> EXPORTS <symbols...> [SOME])
+# headless_host_module_file(<target> EXPORTS <symbols...> [SOME] [OBJECTS <object library>])
 #
 # Makes a MODULE library a module file as the simulator loads one: named
 # <name>.dll on every platform, exporting the listed symbols and nothing else
 # (on Linux through a version script, on Windows through a .def file).
 # SOME: the list may name symbols the module does not define.
+# OBJECTS: the module's code is compiled in that object library (which it
+# links) rather than from sources of its own.
 function(headless_host_module_file target)
-  cmake_parse_arguments(ARG "SOME" "" "EXPORTS" ${ARGN})
+  cmake_parse_arguments(ARG "SOME" "OBJECTS" "EXPORTS" ${ARGN})
+  set(compiled ${target})
+  if(ARG_OBJECTS)
+    set(compiled ${ARG_OBJECTS})
+  endif()
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     SUFFIX ".dll")
@@ -67,9 +74,9 @@ function(headless_host_module_file target)
     # taken away: the entry points lose theirs here, and a list written from
     # the module's objects just before the link names what it exports.
     set(def ${CMAKE_CURRENT_BINARY_DIR}/${target}.def)
-    target_compile_definitions(${target} PRIVATE HEADLESS_HOST_LISTED_EXPORTS)
+    target_compile_definitions(${compiled} PRIVATE HEADLESS_HOST_LISTED_EXPORTS)
     add_custom_command(TARGET ${target} PRE_LINK
-      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>"
+      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${compiled}>,|>"
         "-DEXPORTS=$<JOIN:${ARG_EXPORTS},|>" -DSOME=${ARG_SOME} -DDEF=${def}
         -P ${_HEADLESS_HOST_DIR}/module_def_file.cmake
       VERBATIM)
@@ -84,11 +91,11 @@ function(headless_host_module_file target)
   # Rewritten only when the list changes: a new time stamp on every configure
   # would relink every module.
   file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n${globals}  local: *;\n};\n" @ONLY)
-  target_compile_options(${target} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  target_compile_options(${compiled} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Unique symbols would keep a module loaded after the host lets it go,
     # and its unload hook would never run.
-    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+    target_compile_options(${compiled} PRIVATE -fno-gnu-unique)
   endif()
   target_link_options(${target} PRIVATE -Wl,--version-script=${map})
   if(ARG_SOME)
@@ -100,6 +107,14 @@ function(headless_host_module_file target)
     endif()
   endif()
   set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map})
+endfunction()
+
+# Inside the tree that builds the host, its targets get the tree's warnings;
+# an add-on's project sets its own.
+function(_headless_host_tree_warnings target)
+  if(COMMAND corvane_target_warnings)
+    corvane_target_warnings(${target})
+  endif()
 endfunction()
 
 # _headless_host_root(<prefix> <root>): sets <prefix>_DIR (the root as an
@@ -150,6 +165,7 @@ function(headless_host_add_module name)
   endif()
   target_link_libraries(${name} PRIVATE HeadlessHost::hostcore)
   target_compile_features(${name} PRIVATE cxx_std_17)
+  _headless_host_tree_warnings(${name})
   if(ARG_EXPORTS)
     headless_host_module_file(${name} EXPORTS ${ARG_EXPORTS})
   else()
@@ -207,13 +223,15 @@ function(headless_host_add_gtest name)
     list(TRANSFORM HEADLESS_HOST_TESTKIT_SOURCES PREPEND ${HEADLESS_HOST_TESTKIT_DIR}/ OUTPUT_VARIABLE sources)
     add_library(${kit} STATIC ${sources})
     target_include_directories(${kit} PUBLIC ${HEADLESS_HOST_TESTKIT_DIR})
-    target_link_libraries(${kit} PUBLIC HeadlessHost::hostcore GTest::gtest)
+    target_link_libraries(${kit} PUBLIC HeadlessHost::hostcore HeadlessHost::session GTest::gtest)
     target_compile_features(${kit} PUBLIC cxx_std_17)
     target_compile_definitions(${kit} PRIVATE
       HOSTROOT_STAGE="${root_DIR}"
       HEADLESS_HOST_PATH="$<TARGET_FILE:HeadlessHost::headless-host>")
+    _headless_host_tree_warnings(${kit})
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  _headless_host_tree_warnings(${name})
   target_link_libraries(${name} PRIVATE ${kit} GTest::gtest_main)
   add_dependencies(${name} ${root_READY})
   if(CMAKE_CROSSCOMPILING)

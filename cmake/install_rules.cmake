@@ -2,7 +2,8 @@
 #
 #   bin/headless-host                    the program
 #   lib/libhostcore.so, libhostfile.so   the host library it runs on, and that a module links
-#   include/corvane/                     the host interface: hostapi.h, hostfile.h
+#   include/corvane/                     the host interface (hostapi.h, hostfile.h) and the
+#                                        session that runs a host in one's own program (host_session.h)
 #   share/corvane/frame/modulehook.cpp   the module load and unload hook, for modules that want one
 #   share/corvane/hostroot/              a ready host root: class files, meshes, scenarios,
 #                                        scripts and Modules/ with the module files
@@ -10,39 +11,14 @@
 #   lib/cmake/HeadlessHost/              the CMake package: find_package(HeadlessHost CONFIG)
 #
 # Every installed file finds the others relative to itself, so DIR may move.
-include(GNUInstallDirs)
+# The folders are those of install_dirs.cmake, which the targets read too.
 include(CMakePackageConfigHelpers)
 
-set(CORVANE_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/corvane)
-set(CORVANE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/corvane)
-set(CORVANE_INSTALL_HOSTROOT ${CORVANE_INSTALL_DATADIR}/hostroot)
-set(CORVANE_INSTALL_HOOK ${CORVANE_INSTALL_DATADIR}/frame/modulehook.cpp)
-set(CORVANE_INSTALL_TESTKIT ${CORVANE_INSTALL_DATADIR}/testkit)
-set(CORVANE_INSTALL_PACKAGE ${CMAKE_INSTALL_LIBDIR}/cmake/HeadlessHost)
-
-# corvane_relative_path(<var> <from> <to>): the path from one installed folder
-# (relative to the prefix) to another.
-function(corvane_relative_path var from to)
-  file(RELATIVE_PATH path ${CMAKE_INSTALL_PREFIX}/${from} ${CMAKE_INSTALL_PREFIX}/${to})
-  if(path STREQUAL "")
-    set(path ".")
-  endif()
-  set(${var} ${path} PARENT_SCOPE)
-endfunction()
-
-corvane_relative_path(bin_to_lib ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LIBDIR})
-corvane_relative_path(modules_to_lib ${CORVANE_INSTALL_HOSTROOT}/Modules ${CMAKE_INSTALL_LIBDIR})
-corvane_relative_path(bin_to_hostroot ${CMAKE_INSTALL_BINDIR} ${CORVANE_INSTALL_HOSTROOT})
-
-# With no --root, the installed program runs on the installed root (the build
-# tree's program on the staged root beside it).
-target_compile_definitions(hostcore PRIVATE HOSTROOT_FROM_BIN="${bin_to_hostroot}")
-
-set_target_properties(headless-host PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+set_target_properties(headless-host PROPERTIES INSTALL_RPATH "$ORIGIN/${CORVANE_BIN_TO_LIB}")
 set_target_properties(hostcore PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS headless-host EXPORT HeadlessHostTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # On Windows the DLLs go beside the program, their import libraries to lib.
-install(TARGETS hostcore hostfile frame_headers EXPORT HeadlessHostTargets
+install(TARGETS hostcore hostfile frame_headers host_session_api EXPORT HeadlessHostTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -59,7 +35,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/frame/modulehook.cpp DESTINATION ${hook_dir})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/hostroot/ DESTINATION ${CORVANE_INSTALL_HOSTROOT}
   PATTERN ".keep" EXCLUDE)
 get_property(hostroot_modules GLOBAL PROPERTY CORVANE_HOSTROOT_MODULES)
-set_target_properties(${hostroot_modules} PROPERTIES INSTALL_RPATH "$ORIGIN/${modules_to_lib}")
+set_target_properties(${hostroot_modules} PROPERTIES INSTALL_RPATH "$ORIGIN/${CORVANE_MODULES_TO_LIB}")
 install(TARGETS ${hostroot_modules} LIBRARY DESTINATION ${CORVANE_INSTALL_HOSTROOT}/Modules)
 
 # The test kit as sources: an add-on's project builds it with its own GoogleTest.

@@ -6,7 +6,7 @@
 #
 # The list holds the symbols of EXPORTS that the objects define. Without SOME,
 # a symbol of EXPORTS that no object defines is an error.
-cmake_minimum_required(VERSION 3.20)
+cmake_minimum_required(VERSION 3.25)
 
 foreach(var NM OBJECTS EXPORTS DEF)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
