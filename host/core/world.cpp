@@ -126,8 +126,7 @@ Recorder World::StartCall(const Vessel* target) {
         v->trace.Marker(f.callback, f.t, traceWindow_);
         v->traceFrame = f.serial;
     }
-    v->trace.BeginCall(target != nullptr && target != v ? target->handle : nullptr, traceWindow_,
-                       &handleIndex_);
+    v->trace.BeginCall(target != nullptr && target != v ? target->handle : nullptr, traceWindow_);
     return Recorder(&v->trace);
 }
 
@@ -212,6 +211,7 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     v->className = className;
     v->module = module;
     v->traceOn = traceDefault_;
+    v->trace = TraceLog(&handleIndex_);
     if (cls.hasSize) v->size = cls.size;
     if (cls.hasMass) v->emptyMass = cls.mass;
     // A module defines its own points and ports in its class setup, in the

@@ -316,7 +316,7 @@ private:
     void DestroyAll();
     void IntegrateAll(double dt);
     // The member of an assembly whose touchdown points carry it on the ground.
-    Vessel* StandingMember(const std::vector<Vessel*>& members) const;
+    Craft* StandingMember(const std::vector<Craft*>& members) const;
     Recorder StartCall(const Vessel* target);
     // The class as its file says, read once per world.
     const VesselClass* ClassOf(const std::string& className, std::string* error);
@@ -326,7 +326,7 @@ private:
     std::vector<Vessel*> stepVessels_;  // the vessels at the start of the running step
     // What a step works in, kept from step to step with its storage: a step
     // of 10,000 vessels would otherwise allocate and free 30,000 blocks.
-    std::vector<std::vector<Vessel*>> assemblies_;
+    std::vector<std::vector<Craft*>> assemblies_;
     Body stepBody_;
     std::vector<Segment> stepBurn_;
     uint64_t nextVesselId_ = 1;

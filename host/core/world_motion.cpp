@@ -27,20 +27,19 @@ void Mate(const Vessel* a, const VECTOR3& pa, const MATRIX3& fa, const VECTOR3& 
     *posB = (a->pos + mul(a->rot, pa)) - mul(*rotB, pb);
 }
 
-}  // namespace
+// The record of a craft of this world: the integrator is handed the world's
+// vessel records as crafts, and hands back only those.
+Vessel* RecordOf(Craft* c) { return static_cast<Vessel*>(c); }
 
-std::vector<Vessel*> World::Assembly(Vessel* v) const {
-    std::vector<Vessel*> out;
-    AssemblyInto(v, &out);
-    return out;
-}
-
-void World::AssemblyInto(Vessel* v, std::vector<Vessel*>* out) const {
+// Every vessel joined to v by docks and attachments, v first, into *out as
+// records or as the crafts the integrator takes.
+template <typename Member>
+void Gather(Vessel* v, std::vector<Member*>* out) {
     out->clear();
     if (v == nullptr) return;
     out->push_back(v);
     for (size_t i = 0; i < out->size(); ++i) {
-        Vessel* cur = (*out)[i];
+        Vessel* cur = RecordOf((*out)[i]);
         auto add = [&](Vessel* o) {
             if (o != nullptr && std::find(out->begin(), out->end(), o) == out->end()) out->push_back(o);
         };
@@ -49,16 +48,26 @@ void World::AssemblyInto(Vessel* v, std::vector<Vessel*>* out) const {
     }
 }
 
+}  // namespace
+
+std::vector<Vessel*> World::Assembly(Vessel* v) const {
+    std::vector<Vessel*> out;
+    AssemblyInto(v, &out);
+    return out;
+}
+
+void World::AssemblyInto(Vessel* v, std::vector<Vessel*>* out) const { Gather(v, out); }
+
 size_t World::CollectAssemblies() {
     size_t count = 0;
     // Members of assemblies met already; a vessel on its own is met only as
     // its own lead, so only joined ones go in.
-    std::unordered_set<const Vessel*> done;
+    std::unordered_set<const Craft*> done;
     for (Vessel* lead : vessels_) {
         if (!done.empty() && done.count(lead) != 0) continue;
         if (count == assemblies_.size()) assemblies_.emplace_back();
-        std::vector<Vessel*>& members = assemblies_[count++];
-        AssemblyInto(lead, &members);
+        std::vector<Craft*>& members = assemblies_[count++];
+        Gather(lead, &members);
         if (members.size() > 1) done.insert(members.begin(), members.end());
     }
     return count;
@@ -66,7 +75,9 @@ size_t World::CollectAssemblies() {
 
 void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
                        const VECTOR3& angVel) {
-    std::vector<Rel> rels = Relative(Assembly(v), v);
+    std::vector<Craft*> joined;
+    Gather(v, &joined);
+    std::vector<Rel> rels = Relative(joined, v);
     v->pos = pos;
     v->rot = rot;
     v->vel = vel;
@@ -92,11 +103,12 @@ void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const
     host::ThrustForces(v, force, torque);
 }
 
-Vessel* World::StandingMember(const std::vector<Vessel*>& members) const {
+Craft* World::StandingMember(const std::vector<Craft*>& members) const {
     // The first in index order that hangs on no parent.
-    Vessel* best = nullptr;
+    Craft* best = nullptr;
     int bestIndex = 0;
-    for (Vessel* m : members) {
+    for (Craft* c : members) {
+        Vessel* m = RecordOf(c);
         if (m->Parent() != nullptr) continue;
         int i = IndexOf(m);
         if (best == nullptr || i < bestIndex) {
@@ -112,7 +124,7 @@ void World::IntegrateAll(double dt) {
     Body& body = stepBody_;
     std::vector<Segment>& burn = stepBurn_;
     for (size_t i = 0; i < count; ++i) {
-        const std::vector<Vessel*>& members = assemblies_[i];
+        const std::vector<Craft*>& members = assemblies_[i];
         MakeBody(members, members.front(), &body);
         PlanBurn(body, dt, &burn);
         if (ground_.present) {
@@ -123,7 +135,7 @@ void World::IntegrateAll(double dt) {
         // In free space a landed vessel has nothing to stand on; it is held
         // where it stands.
         if (body.landed) {
-            for (Vessel* m : members) {
+            for (Craft* m : members) {
                 m->vel = _V(0, 0, 0);
                 m->angVel = _V(0, 0, 0);
             }
@@ -138,7 +150,7 @@ void World::StandLanded() {
     size_t count = CollectAssemblies();
     Body& body = stepBody_;
     for (size_t i = 0; i < count; ++i) {
-        const std::vector<Vessel*>& members = assemblies_[i];
+        const std::vector<Craft*>& members = assemblies_[i];
         MakeBody(members, members.front(), &body);
         if (body.landed) {
             body.stand = StandingMember(members);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "falling_mass.h"
 #include "rigid_body.h"
@@ -16,6 +17,18 @@ double Craft::Mass() const {
     double m = emptyMass;
     for (const PropellantRec& p : propellants) m += p.mass;
     return m;
+}
+
+std::vector<Rel> Relative(const std::vector<Craft*>& members, const Craft* lead) {
+    std::vector<Rel> out;
+    Relative(members, lead, &out);
+    return out;
+}
+
+void Relative(const std::vector<Craft*>& members, const Craft* lead, std::vector<Rel>* out) {
+    out->clear();
+    MATRIX3 leadT = Transpose(lead->rot);
+    for (Craft* m : members) out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, m->pos - lead->pos)});
 }
 
 void Restore(const std::vector<Rel>& rels, const Craft* lead) {
@@ -95,9 +108,13 @@ bool Positive(const VECTOR3& v) {
 
 }  // namespace
 
-void Weigh(Body* body) {
+void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
+    std::vector<Rel> storage = std::move(body->rels);
+    *body = Body{};
     Body& b = *body;
-    const Craft* lead = b.lead;
+    b.rels = std::move(storage);
+    b.lead = lead;
+    Relative(members, lead, &b.rels);
     for (const Rel& r : b.rels) {
         double m = r.v->Mass();
         b.mass += m;

@@ -5,7 +5,6 @@
 #ifndef HOST_MOTION_H
 #define HOST_MOTION_H
 
-#include <utility>
 #include <vector>
 
 #include "craft.h"
@@ -20,21 +19,10 @@ struct Rel {
     VECTOR3 pos;  // member origin in the leader frame
 };
 
-// The members' places relative to the leader into *out, whose storage is
-// reused (a step does this for every assembly, and an allocation each would
-// cost more than the arithmetic). Members are crafts or records built on one.
-template <typename Member>
-void Relative(const std::vector<Member*>& members, const Craft* lead, std::vector<Rel>* out) {
-    out->clear();
-    MATRIX3 leadT = Transpose(lead->rot);
-    for (Craft* m : members) out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, m->pos - lead->pos)});
-}
-template <typename Member>
-std::vector<Rel> Relative(const std::vector<Member*>& members, const Craft* lead) {
-    std::vector<Rel> out;
-    Relative(members, lead, &out);
-    return out;
-}
+std::vector<Rel> Relative(const std::vector<Craft*>& members, const Craft* lead);
+// The same into *out, whose storage is reused (a step does this for every
+// assembly, and an allocation each would cost more than the arithmetic).
+void Relative(const std::vector<Craft*>& members, const Craft* lead, std::vector<Rel>* out);
 // Puts every member back in its place relative to the leader, moving and
 // turning with it.
 void Restore(const std::vector<Rel>& rels, const Craft* lead);
@@ -56,21 +44,9 @@ struct Body {
     VECTOR3 moments{0, 0, 0};   // per unit mass, m²
 };
 
-// The mass, centre of mass and principal axes of a body whose lead and
-// members' places are set.
-void Weigh(Body* body);
-
 // The lead is the first of the members in index order. *body is made anew;
 // only the storage of its list of members is kept.
-template <typename Member>
-void MakeBody(const std::vector<Member*>& members, Craft* lead, Body* body) {
-    std::vector<Rel> storage = std::move(body->rels);
-    *body = Body{};
-    body->rels = std::move(storage);
-    body->lead = lead;
-    Relative(members, lead, &body->rels);
-    Weigh(body);
-}
+void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body);
 
 // A stretch of a step during which the same thrusters burn: a constant force
 // and torque (principal frame, torque about the centre of mass) on a mass that

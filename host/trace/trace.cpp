@@ -363,7 +363,7 @@ std::vector<std::string> TraceLog::Take(size_t window) {
     }
     if (dropped > 0) out.push_back("# " + std::to_string(dropped) + " earlier calls dropped");
     out.insert(out.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
-    *this = TraceLog();
+    *this = TraceLog(handles_);
     return out;
 }
 

@@ -62,6 +62,9 @@ public:
     static const size_t kBlockBytes = 4096;
 
     TraceLog() = default;
+    // handles: the index of the world whose calls are recorded here, which
+    // tells its handles from any other pointer among the arguments.
+    explicit TraceLog(const HandleIndex* handles) : handles_(handles) {}
     TraceLog(TraceLog&& other) noexcept { *this = std::move(other); }
     TraceLog& operator=(TraceLog&& other) noexcept;
     TraceLog(const TraceLog&) = delete;
@@ -76,11 +79,8 @@ public:
         Item(kDouble, t);
     }
     // target: the handle entry of the vessel whose interface was called, when
-    // it is not the vessel whose callback runs; else null. handles: the
-    // index of the world the call was made in, which tells its handles from
-    // any other pointer among the arguments.
-    void BeginCall(const HandleEntry* target, size_t window, const HandleIndex* handles) {
-        handles_ = handles;
+    // it is not the vessel whose callback runs; else null.
+    void BeginCall(const HandleEntry* target, size_t window) {
         Begin(kCall, window);
         if (target != nullptr) Item(kTarget, target);
     }
@@ -135,7 +135,8 @@ public:
     size_t Bytes() const;
     bool Empty() const { return records_ == 0 && dropped_ == 0; }
     // The newest `window` lines as text (0: all), after a line that says how
-    // many calls before them were dropped, if any; the log is empty afterwards.
+    // many calls before them were dropped, if any; the log is empty afterwards
+    // and goes on recording in the same world.
     std::vector<std::string> Take(size_t window);
 
 private:
@@ -222,8 +223,8 @@ private:
     size_t recordStart_ = 0;  // where the record being written begins in *last_
     size_t records_ = 0;
     size_t window_ = 0;
-    uint64_t dropped_ = 0;                  // calls dropped before the first record held
-    const HandleIndex* handles_ = nullptr;  // of the call being written
+    uint64_t dropped_ = 0;  // calls dropped before the first record held
+    const HandleIndex* handles_ = nullptr;
 };
 
 // What a host function writes its call through: empty when nothing records
