@@ -279,6 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
         CliError{"TraceSwitch", Commands({"trace maybe"}), "error: -e:1: usage: trace on|off [NAME]"},
         CliError{"TraceVessel", Commands({"trace off Nobody"}), "error: -e:1: no vessel named Nobody"},
         CliError{"TraceOfNobody", Commands({"print trace Nobody"}), "error: -e:1: no vessel named Nobody"},
+        // A vessel that recorded nothing leaves nothing behind to print.
+        CliError{"TraceOfAnUntracedVesselDeleted",
+                 Commands({"trace off", "create P Probe", "delete P", "print trace P"}),
+                 "error: -e:4: no vessel named P"},
+        CliError{"TraceOfAnUntracedVesselThatLeft",
+                 Commands({"trace off", "create P Probe", "key P K", "print trace P"}),
+                 "error: -e:4: no vessel named P"},
         CliError{"BadStroke", Commands({"create A Probe", "key A E twice"}),
                  "error: -e:2: usage: key NAME KEYS [down|up]"},
         CliError{"BadGround", Commands({"scenario Scenarios/ground.scn"}),
