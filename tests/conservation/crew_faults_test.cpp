@@ -227,6 +227,20 @@ TEST_F(CrewFaults, ATransferToAShipThatIsGoneComesBack) {
     EXPECT_EQ(Crew("T").size(), 1u);
     EXPECT_EQ(Check({ANN, BO}), "");
 
+    // Another ship takes the gone one's name in another case: names that
+    // differ only so are one to the host, yet the transfer is addressed to
+    // the ship of the exact name, and comes back all the same.
+    Load("Scenarios/two.scn", two);
+    ASSERT_TRUE(world->Dock(Find("A"), 0, Find("S"), 0, &error)) << error;
+    AltDigit("A", kKey0);
+    ASSERT_NE(Find("UMmuTS"), nullptr);
+    world->RequestDelete(Find("S"));
+    world->FlushDeletions();
+    ASSERT_NE(Create("s", "Vandor", _V(0, 600, 0)), nullptr);
+    world->Run(1.5);
+    EXPECT_EQ(Crew("A").size(), 2u);
+    EXPECT_EQ(Check({ANN, BO}), "");
+
     // The sender gone too: the member steps out as a figure, which walks
     // into another ship.
     Load("Scenarios/two.scn", two);
