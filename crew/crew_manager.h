@@ -7,32 +7,23 @@
 #ifndef CREW_CREWMANAGER_H
 #define CREW_CREWMANAGER_H
 
+#include "addon_files.h"
 #include "airlock_channel.h"
+#include "crew_member.h"
+#include "crew_text.h"
 #include "hostapi.h"
 
 // ---------------------------------------------------------------------------
 // Sizes and limits
 // ---------------------------------------------------------------------------
 
-const int CREW_SLOTS = 102;              // member records held
-const int CREW_MAX_ON_BOARD = 100;       // records ever filled
-const int CREW_NAME_SIZE = 40;           // bytes of a member name buffer
-const int CREW_NAME_MAX = 25;            // characters kept of a member name
-const int CREW_LOOKUP_NAME_MAX = 39;     // longer names are never looked up
-const int CREW_TYPECODE_SIZE = 8;        // bytes of a type code buffer
-const int CREW_TYPECODE_MAX = 4;         // characters kept of a type code
-const int CREW_EVAMESH_SIZE = 150;       // bytes of the EVA mesh override
-const int CREW_SCENARIO_WORD_MAX = 399;  // characters of a crew line's value word
-const int CREW_KEPT_LINES = 100;         // crew lines kept while not set up
+const int CREW_SLOTS = 102;           // member records held
+const int CREW_MAX_ON_BOARD = 100;    // records ever filled
+const int CREW_LOOKUP_NAME_MAX = 39;  // longer names are never looked up
+const int CREW_EVAMESH_SIZE = 150;    // bytes of the EVA mesh override
+const int CREW_KEPT_LINES = 100;      // crew lines kept while not set up
 
-const int CREW_VALUEA_MIN = 1, CREW_VALUEA_MAX = 140;
-const int CREW_VALUEB_MIN = 0, CREW_VALUEB_MAX = 180;
-const int CREW_VALUEB_SET_MAX = 130;                   // ceiling of SetValueBBySlot and SetValueBByName
-const int CREW_WEIGHT_MIN = 5, CREW_WEIGHT_MAX = 300;  // kg
-
-// The name of a member who came with an empty one, so that every member can
-// be saved, loaded and sent out by name.
-const char CREW_UNNAMED[] = "Unnamed";
+const int CREW_VALUEB_SET_MAX = 130;  // ceiling of SetValueBBySlot and SetValueBByName
 
 // While evaMesh holds this text (ignoring case) the crew type table picks the mesh.
 const char CREW_DEFAULT_EVAMESH[] = "UMmu\\UMMu";
@@ -46,25 +37,8 @@ const int CREW_AIRLOCK_DONE = 2;
 // Records
 // ---------------------------------------------------------------------------
 
-struct CrewMember {
-    char name[CREW_NAME_SIZE];          // letters, digits and spaces, at most 25 characters
-    int valueA;                         // 1 to 140 on board
-    int valueB;                         // 0 to 180 on board
-    double weight;                      // kg, whole number from 5 to 300
-    char typeCode[CREW_TYPECODE_SIZE];  // at most 4 characters, may be empty
-};
-
-// One crew type: which mesh an EVA figure of that type code wears.
+// The crew types of the process: which mesh each type code's figure wears.
 const int CREW_TYPE_ROWS = 255;
-const int CREW_TYPE_CODE_SIZE = 5;
-const int CREW_TYPE_MESH_SIZE = 25;
-const int CREW_TYPE_FUNCTION_SIZE = 25;
-
-struct CrewTypeEntry {
-    char code[CREW_TYPE_CODE_SIZE];
-    char mesh[CREW_TYPE_MESH_SIZE];
-    char function[CREW_TYPE_FUNCTION_SIZE];
-};
 
 struct CrewTypeTable {
     CrewTypeEntry rows[CREW_TYPE_ROWS];
@@ -193,18 +167,5 @@ private:
     void KeepCrewLine(const char* line, const char* why);
     int SendOut(const char* name, bool eject);
 };
-
-// Bounded text helpers shared by the crew files.
-namespace crewtext {
-// Copies at most max characters of src (null counts as empty) into dst of
-// dstSize bytes; dst is always terminated.
-void CopyCut(char* dst, size_t dstSize, const char* src, size_t max);
-// ASCII case-insensitive equality.
-bool SameIgnoringCase(const char* a, const char* b);
-// Length of text, or max + 1 when it is longer than max.
-size_t LengthUpTo(const char* text, size_t max);
-// True when text (null counts as no text) begins with prefix; case counts.
-bool StartsWith(const char* text, const char* prefix);
-}  // namespace crewtext
 
 #endif

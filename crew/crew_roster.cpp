@@ -10,14 +10,7 @@ int Clamp(int value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi
 
 }  // namespace
 
-void CrewManager::SanitizeName(char* text) {
-    if (text == nullptr) return;
-    for (char* p = text; *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        bool keep = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!keep) *p = ' ';
-    }
-}
+void CrewManager::SanitizeName(char* text) { crewtext::SanitizeName(text); }
 
 bool CrewManager::SlotInUse(int slot) const { return IsSetUp() && slot >= 0 && slot < memberCount; }
 

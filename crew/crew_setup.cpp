@@ -19,55 +19,12 @@ const double NOTICE_CYCLE = 15.0;      // s: download address first, then the re
 const double NOTICE_ADDRESS_PART = 10.0;
 const double NOTICE_BLINK_ON = 0.75;  // fraction of each second the blinking text shows
 
-const int VERSION_LINE_MAX = 13;  // characters of the version file read
-
 const int CREW_DEFAULT_SEATS = 8;
 const int CREW_DEFAULT_EVA_VALUE = 100;
 const VECTOR3 CREW_DEFAULT_EVA_POS = {0.0, 0.0, 3.0};    // m, vessel frame
 const VECTOR3 CREW_DEFAULT_EJECT_VEL = {0.0, 2.0, 0.0};  // m/s, vessel frame
 
-// The leading decimal number of a text ([blanks][sign]digits[.digits]); 0
-// when the text does not start with one.
-float LeadingDecimal(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    double sign = 1.0;
-    if (*p == '+' || *p == '-') {
-        if (*p == '-') sign = -1.0;
-        ++p;
-    }
-    double value = 0.0;
-    bool digits = false;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10.0 + (*p - '0');
-        digits = true;
-        ++p;
-    }
-    if (*p == '.') {
-        ++p;
-        double scale = 0.1;
-        while (*p >= '0' && *p <= '9') {
-            value += (*p - '0') * scale;
-            scale *= 0.1;
-            digits = true;
-            ++p;
-        }
-    }
-    return digits ? static_cast<float>(sign * value) : 0.0f;
-}
-
 }  // namespace
-
-float ParseAddonVersion(const char* text, size_t size) {
-    char line[VERSION_LINE_MAX + 1];
-    size_t n = 0;
-    while (n < size && n < static_cast<size_t>(VERSION_LINE_MAX) && text[n] != '\n' && text[n] != '\0') {
-        line[n] = text[n];
-        ++n;
-    }
-    line[n] = '\0';
-    return LeadingDecimal(line);
-}
 
 CrewManager::CrewManager() {
     ResetRecord(nullptr);
@@ -214,7 +171,7 @@ float CrewManager::ReadAddonVersion() {
     if (addonVersion != 0.0f) return addonVersion;
     hostfile::File* file = hostfile::Open(UMMU_VERSION_FILE, "r");
     if (file == nullptr) return -1.0f;  // addonVersion stays 0: read again next time
-    char line[VERSION_LINE_MAX + 1] = {0};
+    char line[ADDON_VERSION_LINE_MAX + 1] = {0};
     if (!hostfile::ReadLine(file, line, sizeof(line))) line[0] = '\0';
     addonVersion = ParseAddonVersion(line, std::strlen(line));
     hostfile::Close(file);

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "airlock_point.h"
-#include "crew_manager.h"
+#include "crew_text.h"
 #include "crew_vessels.h"
 #include "ummu_addon.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "airlock_point.h"
-#include "crew_manager.h"
+#include "crew_member.h"
 #include "crew_vessels.h"
 #include "ummu.h"
 #include "ummu_addon.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "airlock_point.h"
-#include "crew_manager.h"
+#include "crew_text.h"
 #include "hostfile.h"
 #include "ummu_addon.h"
 
