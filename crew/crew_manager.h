@@ -71,6 +71,8 @@ public:
     int SetTransferDock(int dock);
     int SetWeightTracking(int on);
     float ReadAddonVersion();
+
+    // ---- the add-on notice (crew_notice.cpp)
     void ShowAddonMessage(const char* shipName);
 
     // ---- roster (crew_roster.cpp)
@@ -125,7 +127,7 @@ public:
 
     bool IsSetUp() const { return (setupFlags & 3) == 3; }
     // This crew manager's row of the channel table; null until a successful
-    // Init took one.
+    // Init took one. (crew_state.cpp, beside the table)
     AirlockChannel* Channel() const;
 
     // ---- the record, in its fixed order

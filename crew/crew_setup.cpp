@@ -1,8 +1,6 @@
 // Setting a crew manager up: its row of the airlock channel, the check that
-// the crew add-on is installed and recent, the airlock and seat settings, and
-// the timed add-on notice.
-#include <cmath>
-#include <cstdio>
+// the crew add-on is installed and recent (which sets the add-on notice's
+// time), and the airlock and seat settings.
 #include <cstring>
 
 #include "addon_files.h"
@@ -13,11 +11,7 @@
 
 namespace {
 
-const double NOTICE_DURATION = 20.0;   // s of system time the add-on notice stays
-const double NOTICE_BLINK_FROM = 5.0;  // s before its end the notice starts blinking
-const double NOTICE_CYCLE = 15.0;      // s: download address first, then the reason
-const double NOTICE_ADDRESS_PART = 10.0;
-const double NOTICE_BLINK_ON = 0.75;  // fraction of each second the blinking text shows
+const double NOTICE_DURATION = 20.0;  // s of system time the add-on notice stays
 
 const int CREW_DEFAULT_SEATS = 8;
 const int CREW_DEFAULT_EVA_VALUE = 100;
@@ -62,8 +56,6 @@ void CrewManager::ResetRecord(OBJHANDLE hVessel) {
     // they are.
     keptCrewLineCount = 0;
 }
-
-AirlockChannel* CrewManager::Channel() const { return channelTable.Row(channelIndex, this); }
 
 int CrewManager::Init(OBJHANDLE hVessel) {
     if (hVessel == nullptr) return -1;
@@ -176,44 +168,4 @@ float CrewManager::ReadAddonVersion() {
     addonVersion = ParseAddonVersion(line, std::strlen(line));
     hostfile::Close(file);
     return addonVersion;
-}
-
-// Meant to run every frame: the debug line shows the notice until messageTime.
-void CrewManager::ShowAddonMessage(const char* shipName) {
-    char* line = oapiDebugString();
-    if (shipName == nullptr) shipName = "";
-    if (!IsSetUp()) {
-        std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "%s ERROR UMMU 2.0 not properly initialised in your code.",
-                      shipName);
-        return;
-    }
-    if (messageTime <= 0.0) return;
-
-    double t = oapiGetSysTime();
-    double remaining = messageTime - t;
-    double shown = static_cast<float>(remaining);
-    bool outdated = messageKind == 1;
-    if (remaining > NOTICE_BLINK_FROM) {
-        if (std::fmod(t, NOTICE_CYCLE) < NOTICE_ADDRESS_PART)
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
-                          "%s require \"Universal MMU\" ver 2.0 or higher. Download at %s (%0.0f)", shipName,
-                          UMMU_DOWNLOAD_ADDRESS, shown);
-        else if (outdated)
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "Your version of UMMU is outdated (%0.0f)", shown);
-        else
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
-                          "UMMU 2.0 will push this addon one step further. (%0.0f)", shown);
-    } else if (t - std::floor(t) < NOTICE_BLINK_ON) {
-        if (outdated)
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "Your version of UMMU is outdated (%0.0f)", shown);
-        else
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
-                          "Don't Miss Universal MMU 2.0 for Orbiter (UMMU) (%0.0f)", shown);
-    } else {
-        line[0] = '\0';
-    }
-    if (messageTime < t) {
-        line[0] = '\0';
-        messageTime = -1.0;  // the notice never comes back
-    }
 }
