@@ -3,9 +3,12 @@
 // the scenario lines, members going out and coming back, and the link to the
 // ship's row of the airlock channel.
 // Plain records, fixed buffers and integer result codes, like the host's own
-// interface; the record owns no heap memory and lives inside its vessel.
+// interface; the record lives inside its vessel, and owns no heap memory but
+// the list of crew lines it keeps.
 #ifndef CREW_CREWMANAGER_H
 #define CREW_CREWMANAGER_H
+
+#include <vector>
 
 #include "addon_files.h"
 #include "airlock_channel.h"
@@ -21,7 +24,6 @@ const int CREW_SLOTS = 102;           // member records held
 const int CREW_MAX_ON_BOARD = 100;    // records ever filled
 const int CREW_LOOKUP_NAME_MAX = 39;  // longer names are never looked up
 const int CREW_EVAMESH_SIZE = 150;    // bytes of the EVA mesh override
-const int CREW_KEPT_LINES = 100;      // crew lines kept while not set up
 
 const int CREW_VALUEB_SET_MAX = 130;  // ceiling of SetValueBBySlot and SetValueBByName
 
@@ -43,6 +45,11 @@ const int CREW_TYPE_ROWS = 255;
 struct CrewTypeTable {
     CrewTypeEntry rows[CREW_TYPE_ROWS];
     int count;
+};
+
+// A crew line's value as read, for a line that brought nobody aboard.
+struct KeptCrewLine {
+    char word[CREW_SCENARIO_WORD_MAX + 1];
 };
 
 // ---------------------------------------------------------------------------
@@ -155,9 +162,9 @@ public:
     // Crew lines that brought nobody aboard: read while not set up (no crew
     // add-on on this machine), beyond the capacity, or not readable here. Kept
     // as read and written back on save after the roster's lines, so that
-    // opening and saving a scenario loses nobody. They build no roster.
-    char keptCrewLines[CREW_KEPT_LINES][CREW_SCENARIO_WORD_MAX + 1];
-    int keptCrewLineCount;
+    // opening and saving a scenario loses nobody. They build no roster. Every
+    // one is kept, however many the scenario holds.
+    std::vector<KeptCrewLine> keptCrewLines;
 
 private:
     void ResetRecord(OBJHANDLE hVessel);

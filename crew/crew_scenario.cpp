@@ -15,8 +15,10 @@ int CrewManager::SaveToScenario(FILEHANDLE scn) {
         oapiWriteScenario_string(scn, UMMU_SCENARIO_KEY, word);
         ++written;
     }
-    for (int i = 0; i < keptCrewLineCount; ++i, ++written)
-        oapiWriteScenario_string(scn, UMMU_SCENARIO_KEY, keptCrewLines[i]);
+    for (const KeptCrewLine& kept : keptCrewLines) {
+        oapiWriteScenario_string(scn, UMMU_SCENARIO_KEY, kept.word);
+        ++written;
+    }
     return written > 0 ? 1 : 0;
 }
 
@@ -28,14 +30,12 @@ int CrewManager::SaveToScenario(FILEHANDLE scn) {
 // the ship already says that it has no crew at all).
 void CrewManager::KeepCrewLine(const char* line, const char* why) {
     const char* rest = CrewLineValue(line);
-    if (keptCrewLineCount >= CREW_KEPT_LINES || rest == nullptr) return;
-    if (*rest == '\0') return;  // no value: nobody to keep
-    crewtext::CopyCut(keptCrewLines[keptCrewLineCount], sizeof(keptCrewLines[0]), rest,
-                      CREW_SCENARIO_WORD_MAX);
+    if (rest == nullptr || *rest == '\0') return;  // no value: nobody to keep
+    KeptCrewLine& kept = keptCrewLines.emplace_back();
+    crewtext::CopyCut(kept.word, sizeof(kept.word), rest, CREW_SCENARIO_WORD_MAX);
     if (why != nullptr)
         std::snprintf(oapiDebugString(), OAPI_DEBUGSTRING_SIZE, "crew line kept, nobody aboard (%s): %.80s",
-                      why, keptCrewLines[keptCrewLineCount]);
-    ++keptCrewLineCount;
+                      why, kept.word);
 }
 
 int CrewManager::LoadScenarioLine(const char* line) {
@@ -52,7 +52,7 @@ int CrewManager::LoadScenarioLine(const char* line) {
         crewMass = 0.0;
         scenarioLoadCount = 0;
         memberCount = 0;
-        keptCrewLineCount = 0;  // nothing reads a kept line past the count
+        keptCrewLines.clear();
         PublishFreeSeats(maxSeats);
         if (AirlockChannel* channel = Channel()) channel->SetSpareValue(0);
     }

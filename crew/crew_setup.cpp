@@ -51,10 +51,7 @@ void CrewManager::ResetRecord(OBJHANDLE hVessel) {
     vessel = hVessel;
     std::memset(lastEvaVesselName, 0, sizeof(lastEvaVesselName));
     lastEvaVesselHandle = nullptr;
-    // 40 KB that nothing reads past the count: a crew manager is made and
-    // set up often (a ship each time its scenario is read), so they stay as
-    // they are.
-    keptCrewLineCount = 0;
+    keptCrewLines.clear();
 }
 
 int CrewManager::Init(OBJHANDLE hVessel) {
