@@ -269,5 +269,62 @@ TEST_F(CrewFaults, CrewLinesBeyondTheCapacitySurviveASave) {
     EXPECT_EQ(Check({ANN, BO, CYD}), "");
 }
 
+// Crew lines a lander could not seat used to be kept up to a hundred; the
+// hundred and first and every later one were gone at the next save, with
+// the crew add-on present or not.
+TEST_F(CrewFaults, EveryCrewLineOfALanderSurvivesASave) {
+    std::vector<Member> crew;
+    std::string block = "BEGIN_SHIPS\nA:Vandor\n  STATUS Free\n  POS 0 0 0\n";
+    std::vector<std::string> words;
+    for (int i = 0; i < 150; ++i) {
+        crew.push_back({i % 2 ? "Eng" : "", "M" + std::to_string(i), 1 + i % 140, i % 181, 5 + i});
+        words.push_back(CrewWord(crew.back()));
+        block += "  UMMUCREW " + words.back() + "\n";
+    }
+    for (bool addon : {true, false}) {
+        SCOPED_TRACE(addon ? "with the crew add-on" : "without the crew add-on");
+        if (!addon) root.Remove("Modules/UMmu.dll");
+        Load("Scenarios/crowd.scn", block + "END\nEND_SHIPS\n");
+        SaveAndLoadAfresh("Scenarios/crowd_saved.scn");
+        EXPECT_EQ(Crew("A"), words);
+        if (addon) {
+            EXPECT_EQ(Check(crew), "");
+        }
+    }
+}
+
+// Lines that a vessel's module (or the host's reader, for a class without
+// one) does not take used to vanish from the next save without a word: crew
+// lines in a dust devil, a maneuvering unit or a cargo pod among them.
+TEST_F(CrewFaults, LinesAVesselDoesNotReadAreWarnedAbout) {
+    root.Write("Scenarios/lines.scn",
+               "BEGIN_SHIPS\n"
+               "W:Whirlcone\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW Capt-Ann_Lee-41-65-74\nEND\n"
+               "M:MMU\n  STATUS Free\n  POS 100 0 0\n  UMMUCREW -Bo-41-65-74\n  FOO 1 2\nEND\n"
+               "C:CargoPod\n  STATUS Free\n  POS 200 0 0\n  ummucrew -Cy-41-65-74\nEND\n"
+               "L:Vandor\n  STATUS Free\n  POS 300 0 0\n  UMMUCREW -Di-41-65-74\n  BAR 2\n"
+               "  ummucrew Eng-Ed-041-65-74\nEND\n" +
+                   FigureName(CYD) +
+                   ":UMmu\n  STATUS Free\n  POS 400 0 0\n  MEMBER 41 60 75 100\n  BOARDING 1\nEND\n"
+                   "END_SHIPS\n");
+    testsupport::HostRun run = testsupport::RunHost(
+        root.Path(),
+        testsupport::Commands({"scenario Scenarios/lines.scn", "save Scenarios/lines_saved.scn"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(
+        run.err,
+        "warning: Scenarios/lines.scn:5: W: line not read, it will not be saved: "
+        "UMMUCREW Capt-Ann_Lee-41-65-74\n"
+        "warning: Scenarios/lines.scn:10: M: line not read, it will not be saved: UMMUCREW -Bo-41-65-74\n"
+        "warning: Scenarios/lines.scn:11: M: line not read, it will not be saved: FOO 1 2\n"
+        "warning: Scenarios/lines.scn:16: C: line not read, it will not be saved: ummucrew -Cy-41-65-74\n"
+        "warning: Scenarios/lines.scn:22: L: line not read, it will not be saved: BAR 2\n");
+    // What was saved is read whole: nothing more to warn about.
+    testsupport::HostRun again =
+        testsupport::RunHost(root.Path(), testsupport::Commands({"scenario Scenarios/lines_saved.scn"}));
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+}
+
 }  // namespace
 }  // namespace conservation
