@@ -59,7 +59,8 @@ struct AirlockChannel {
     // -4 the host made no vessel
     // -5 the transfer cannot go now: the receiver's name does not fit a
     //    transfer vessel's name, or another transfer is still on its way
-    // -6 the record could not be written; nobody goes out
+    // -6 the record could not be written (for an EVA: and read back whole);
+    //    nobody goes out
     //  3 the transfer vessel has no interface (it is taken away again)
     int CreateEvaVessel(const char* displayName, int valueA, int evaValue, int valueB, int weight,
                         const char* mesh, const VECTOR3* pos, const VECTOR3* rot, const VECTOR3* vel);

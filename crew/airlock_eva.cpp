@@ -15,23 +15,11 @@
 
 namespace {
 
-// Values the crew add-on's figures understand; anything else is replaced.
-struct RecordValue {
-    int min, max, fallback;
-};
-const RecordValue RECORD_VALUEA = {0, 120, 41};
-const RecordValue RECORD_EVAVALUE = {0, 4000, 100};
-const RecordValue RECORD_VALUEB = {0, 140, 60};
-
 // A turning ship flings the member off: m/s of push per rad/s of pitch and yaw.
 const double PUSH_PER_TURN_RATE = 5.0;
 
 const size_t VESSEL_NAME_MAX = 38;   // characters of an EVA or transfer vessel's name
 const size_t VESSEL_NAME_SIZE = 48;  // VESSEL_NAME_MAX, a clash number and the terminator
-
-int InRangeOr(int value, const RecordValue& range) {
-    return (value < range.min || value > range.max) ? range.fallback : value;
-}
 
 // The elementary rotations of a figure's rotation (a, b, c), composed as
 // Rx(a) * Ry(b) * Rz(c).
@@ -113,9 +101,6 @@ int AirlockChannel::GetDockedFreeSeats(int port) const {
 int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int evaValue, int valueB, int weight,
                                     const char* mesh, const VECTOR3* pos, const VECTOR3* rot,
                                     const VECTOR3* vel) {
-    valueA = InRangeOr(valueA, RECORD_VALUEA);
-    evaValue = InRangeOr(evaValue, RECORD_EVAVALUE);
-    valueB = InRangeOr(valueB, RECORD_VALUEB);
     if (ownInterface == nullptr) return -3;
     if (displayName == nullptr) displayName = "";
 
@@ -125,9 +110,11 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
     char recordName[VESSEL_NAME_SIZE];
     BuildVesselName(recordName, UMMU_EVA_PREFIX, displayName);
     crewtext::CopyCut(record.name, sizeof(record.name), recordName, EVA_RECORD_TEXT_MAX);
-    record.valueA = valueA;
-    record.valueB = valueB;
-    record.evaValue = evaValue;
+    // The record carries what the add-on's figures understand; the member's
+    // own values go on its vessel's member point.
+    record.valueA = RecordValueA(valueA);
+    record.valueB = RecordValueB(valueB);
+    record.evaValue = RecordEvaValue(evaValue);
     record.weight = weight;
 
     OBJHANDLE docked = ejectMode == 0 ? DockedShip(transferDock) : nullptr;
@@ -166,8 +153,13 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
     status.eng_hovr = 0.0;
 
     // The new vessel (or the receiver) learns the member from this file; an
-    // old record there would give it somebody else.
+    // old record there would give it somebody else. A figure learns its
+    // member's values from nothing else, so its record must read back whole
+    // (a full disk, a file replaced by another program or a link elsewhere
+    // would give it the add-on's defaults, and the member would come back
+    // as somebody else).
     if (!WriteEvaRecord(recordFile, record)) return -6;
+    if (!transfer && !EvaRecordReadsBack(recordFile, record)) return -6;
     evaRecordBuffer = record;
 
     for (char* p = vesselName; *p != '\0'; ++p)
@@ -185,7 +177,10 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
         figure->GetRotationMatrix(asMade);
         figure->SetRotationMatrix(mul(asMade, RotationOf(*rot)));
     }
-    if (!transfer) return 1;
+    if (!transfer) {
+        if (figure != nullptr) WriteMemberValues(figure, valueA, valueB, weight);
+        return 1;
+    }
     if (figure == nullptr) {
         // Without its member point nobody would ever take it in.
         oapiDeleteVessel(made);

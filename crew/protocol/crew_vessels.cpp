@@ -106,6 +106,17 @@ bool ReadMemberValues(VESSEL* v, int& valueA, int& valueB, int& weight) {
     return true;
 }
 
+bool WriteMemberValues(VESSEL* v, int valueA, int valueB, int weight) {
+    DWORD count = v != nullptr ? v->AttachmentCount(true) : 0;
+    if (count == 0) return false;
+    ATTACHMENTHANDLE last = v->GetAttachmentHandle(true, count - 1);
+    const char* id = last != nullptr ? v->GetAttachmentId(last) : nullptr;
+    if (id == nullptr || (std::strcmp(id, UMMU_MEMBER_ID) != 0 && std::strcmp(id, CREW_WAIT_POINT_ID) != 0))
+        return false;
+    v->SetAttachmentParams(last, _V(valueA, valueB, weight), _V(0, 0, 0), _V(0, 0, 0));
+    return true;
+}
+
 bool IsTakenAboard(VESSEL* v) { return FirstParentPoint(v, CREW_TAKEN_POINT_ID) != nullptr; }
 
 void MarkTakenAboard(VESSEL* v) {
@@ -131,8 +142,10 @@ bool TransferReceiverGone(const char* transferVesselName) {
 
 namespace {
 
+// The member's values as a record carries them.
 bool SameValues(const EvaRecord& record, int valueA, int valueB, int weight) {
-    return record.valueA == valueA && record.valueB == valueB && record.weight == weight;
+    return record.valueA == RecordValueA(valueA) && record.valueB == RecordValueB(valueB) &&
+           record.weight == weight;
 }
 
 const int CLASH_NUMBER_MAX = 399;  // numbers tried after a clashing name

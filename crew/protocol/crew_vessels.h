@@ -28,6 +28,10 @@ const char CREW_FROM_POINT_ID[] = "U-MmFrom";
 // sees that its last point is no longer the member point and passes it over.
 const char CREW_TAKEN_POINT_ID[] = "U-MmIn";
 
+// Identifier of the stand-in add-on's member point while its figure does not
+// yet ask to come aboard; ships take in only figures whose point says "U-Mm".
+const char CREW_WAIT_POINT_ID[] = "U-Mm-wait";
+
 const size_t POINT_TEXT_MAX = 53;  // characters a point carries
 
 // False, packing nothing, when the text is longer than POINT_TEXT_MAX.
@@ -46,6 +50,11 @@ bool ReadPointText(VESSEL* v, const char* id, char* text, size_t size);
 // parents, identifier "U-Mm". False when the last point is another one.
 bool ReadMemberValues(VESSEL* v, int& valueA, int& valueB, int& weight);
 
+// Puts the member's own values on a figure's member point (its last point for
+// parents, "U-Mm" or "U-Mm-wait"), where the record could carry only values
+// the add-on understands; false when the figure has no such point.
+bool WriteMemberValues(VESSEL* v, int valueA, int valueB, int weight);
+
 bool IsTakenAboard(VESSEL* v);
 void MarkTakenAboard(VESSEL* v);
 
@@ -63,8 +72,9 @@ struct TransferMember {
 // its name point. The shared record file ("config\UMmutmpT.cfg"; when it
 // cannot be read, lastRecord, the last record handled in this module) is
 // believed only where it is this vessel's own: its values those of the member
-// point and its name that of the name point, where the vessel has them.
-// lastRecord becomes the file's record when the file is read.
+// point (as a record carries them) and its name that of the name point, where
+// the vessel has them. lastRecord becomes the file's record when the file is
+// read.
 void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member);
 
 // The host keeps vessel names unique: a name that is taken gets the first free

@@ -326,5 +326,46 @@ TEST_F(CrewFaults, LinesAVesselDoesNotReadAreWarnedAbout) {
     EXPECT_EQ(again.err, "");
 }
 
+// Values that are legal on board but beyond what the crew add-on's figures
+// understand (valueA above 120, valueB above 140) used to be replaced on the
+// way out, and the member came back as somebody else.
+TEST_F(CrewFaults, AMembersOwnValuesSurviveEveryWayOut) {
+    const Member DEE = {"Doc", "Dee", 130, 170, 300};
+    const Member ED = {"", "Ed", 121, 141, 5};
+    struct Case {
+        const char* what;
+        bool transfer, saveOnTheWay;
+    };
+    const Case cases[] = {
+        {"out on EVA and back", false, false},
+        {"out on EVA, saved and loaded, back", false, true},
+        {"across to a docked ship", true, false},
+        {"across, saved and loaded on the way", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("Scenarios/values.scn", "BEGIN_SHIPS\nA:Vandor\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW " +
+                                         CrewWord(DEE) + "\n  UMMUCREW " + CrewWord(ED) +
+                                         "\nEND\nS:Vandor\n  STATUS Free\n  POS 0 0 50\nEND\nEND_SHIPS\n");
+        if (c.transfer) {
+            std::string error;
+            ASSERT_TRUE(world->Dock(Find("A"), 0, Find("S"), 0, &error)) << error;
+        }
+        AltDigit("A", kKey0);
+        ASSERT_NE(Find(c.transfer ? "UMmuTS" : FigureName(DEE)), nullptr);
+        EXPECT_EQ(Check({DEE, ED}), "");
+        if (c.saveOnTheWay) SaveAndLoadAfresh("Scenarios/values_saved.scn");
+        if (!c.transfer) world->PressKey(Find(FigureName(DEE)), kKeyE);
+        world->Run(c.transfer ? 1.0 : 30.0);
+        if (c.transfer) {
+            EXPECT_EQ(Crew("S"), std::vector<std::string>{CrewWord(DEE)});
+            EXPECT_EQ(Crew("A"), std::vector<std::string>{CrewWord(ED)});
+        } else {
+            EXPECT_EQ(Crew("A"), (std::vector<std::string>{CrewWord(ED), CrewWord(DEE)}));
+        }
+        EXPECT_EQ(Check({DEE, ED}), "");
+    }
+}
+
 }  // namespace
 }  // namespace conservation
