@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "airlock_point.h"
+#include "crew_member.h"
 #include "crew_text.h"
 #include "hostfile.h"
 #include "ummu_addon.h"
@@ -148,7 +149,8 @@ bool SameValues(const EvaRecord& record, int valueA, int valueB, int weight) {
            record.weight == weight;
 }
 
-const int CLASH_NUMBER_MAX = 399;  // numbers tried after a clashing name
+const int CLASH_NUMBER_MAX = 399;        // numbers tried after a clashing name
+const size_t CREW_VESSEL_NAME_MAX = 38;  // characters of a crew vessel's name, as a record holds it
 
 }  // namespace
 
@@ -187,8 +189,20 @@ void AvoidNameClash(char* name, size_t size) {
     if (size == 0 || oapiGetObjectByName(name) == nullptr) return;
     char base[EVA_RECORD_TEXT_SIZE];
     crewtext::CopyCut(base, sizeof(base), name, sizeof(base) - 1);
+    // A ship takes a figure's member in by the name after "UMmu_" and the
+    // type code's hyphen, cut to a member name's length: the number goes in
+    // at the end of what is kept of that name, or the clash would come back
+    // aboard unresolved.
+    size_t nameAt = crewtext::StartsWith(base, UMMU_EVA_PREFIX) ? std::strlen(UMMU_EVA_PREFIX) : 0;
+    if (const char* hyphen = std::strchr(base + nameAt, '-')) nameAt = static_cast<size_t>(hyphen - base) + 1;
     for (int i = 1; i <= CLASH_NUMBER_MAX; ++i) {
-        std::snprintf(name, size, "%s%i", base, i);
+        char number[8];
+        size_t digits = static_cast<size_t>(std::snprintf(number, sizeof(number), "%i", i));
+        size_t keep = std::strlen(base);
+        const size_t nameEnd = nameAt + static_cast<size_t>(CREW_NAME_MAX);
+        if (keep + digits > nameEnd) keep = nameEnd - digits;
+        if (keep + digits > CREW_VESSEL_NAME_MAX) keep = CREW_VESSEL_NAME_MAX - digits;
+        std::snprintf(name, size, "%.*s%s", static_cast<int>(keep), base, number);
         if (oapiGetObjectByName(name) == nullptr) return;
     }
 }

@@ -78,8 +78,9 @@ struct TransferMember {
 void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member);
 
 // The host keeps vessel names unique: a name that is taken gets the first free
-// number appended (up to 399; the 399th when none is free). name has room for
-// size bytes.
+// number appended (up to 399; the 399th when none is free), in place of the
+// last characters of the member's name where name and number would be longer
+// than a member's name may be. name has room for size bytes.
 void AvoidNameClash(char* name, size_t size);
 
 #endif

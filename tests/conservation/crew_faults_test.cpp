@@ -3,6 +3,7 @@
 // once afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,38 @@ TEST_F(CrewFaults, AMembersOwnValuesSurviveEveryWayOut) {
             EXPECT_EQ(Crew("A"), (std::vector<std::string>{CrewWord(ED), CrewWord(DEE)}));
         }
         EXPECT_EQ(Check({DEE, ED}), "");
+    }
+}
+
+// Two ships each with a member of the same name: the second figure out gets
+// a number after its name and comes back aboard with it. A name at its
+// length limit used to have the number cut off again on the way in, and the
+// two came back as one name.
+TEST_F(CrewFaults, SameNamesStayApartAtTheirLengthLimit) {
+    const std::string longest = "Abcdefghijklm Nopqrstuvwx";  // 25 characters, a member name's limit
+    ASSERT_EQ(longest.size(), 25u);
+    for (const std::string& name : {std::string("Ann Lee"), longest}) {
+        SCOPED_TRACE(name);
+        const Member first = {"Capt", name, 41, 65, 74}, second = {"Capt", name, 42, 66, 75};
+        Load("Scenarios/twins.scn", "BEGIN_SHIPS\nA:Vandor\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW " +
+                                        CrewWord(first) +
+                                        "\nEND\nB:Vandor\n  STATUS Free\n  POS 0 0 500\n"
+                                        "  UMMUCREW " +
+                                        CrewWord(second) + "\nEND\nEND_SHIPS\n");
+        AltDigit("A", kKey0);
+        AltDigit("B", kKey0);
+        // The second figure's name: the member's name, cut where name and
+        // number would be longer than a member's name may be, and the number.
+        Member renamed = second;
+        renamed.name = name.substr(0, std::min<size_t>(name.size(), 24)) + "1";
+        ASSERT_NE(Find(FigureName(first)), nullptr);
+        ASSERT_NE(Find(FigureName(renamed)), nullptr);
+        world->PressKey(Find(FigureName(first)), kKeyE);
+        world->PressKey(Find(FigureName(renamed)), kKeyE);
+        world->Run(30);
+        EXPECT_EQ(Crew("A"), std::vector<std::string>{CrewWord(first)});
+        EXPECT_EQ(Crew("B"), std::vector<std::string>{CrewWord(renamed)});
+        EXPECT_EQ(Check({first, renamed}), "");
     }
 }
 

@@ -303,7 +303,10 @@ TEST_F(EvaOutTest, TheLongestNamesFitTheVesselName) {
     EXPECT_EQ(RecordBytes().substr(0, 36), vesselName + std::string(1, '\0'));
     ASSERT_EQ(crew().AddMember(name.c_str(), 41, 65, 74, "Tech"), 1);
     ASSERT_EQ(crew().EvaMember(name.c_str()), 1);
-    EXPECT_NE(Find(vesselName + "1"), nullptr);
+    // The number takes the place of the name's last character, so that the
+    // name comes back aboard with it.
+    EXPECT_NE(Find("UMmu_Tech-" + name.substr(0, 24) + "1"), nullptr);
+    EXPECT_EQ(Find(vesselName + "1"), nullptr);
 }
 
 }  // namespace
