@@ -40,11 +40,15 @@ bool BuildVesselName(char* out, const char* prefix, const char* text) {
     return n >= 0 && static_cast<size_t>(n) <= VESSEL_NAME_MAX;
 }
 
-// A transfer vessel still waiting for its receiver: its record is the one
-// file every transfer shares, and a receiver that reads only the file would
-// take a second transfer's member for the first one's. One whose receiver is
-// gone waits for nobody, and one taken in this step is as good as gone.
-bool TransferUnderWay() {
+// Another transfer stands in the way of one that would make this vessel: a
+// vessel of that name is still there (the receiver knows its transfer vessel
+// by the name alone), or a transfer vessel that waits for its receiver has
+// nothing but the shared record to name its member (one that another module
+// made), and a new record would take that name away. A transfer vessel that
+// carries its member's name holds up no transfer to another ship. 0 when
+// nothing is in the way, else the refusal.
+int TransferInTheWay(const char* vesselName) {
+    if (oapiGetObjectByName(vesselName) != nullptr) return -7;
     int count = static_cast<int>(oapiGetVesselCount());
     for (int i = 0; i < count; ++i) {
         OBJHANDLE h = oapiGetVesselByIndex(i);
@@ -53,9 +57,13 @@ bool TransferUnderWay() {
         if (!crewtext::StartsWith(name, UMMU_TRANSFER_PREFIX)) continue;
         VESSEL* v = oapiGetVesselInterface(h);
         if (v == nullptr || !crewtext::StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) continue;
-        if (!IsTakenAboard(v) && !TransferReceiverGone(v->GetName())) return true;
+        if (IsTakenAboard(v) || TransferReceiverGone(v->GetName())) continue;
+        EvaRecord lastRecord = evaRecordBuffer;
+        TransferMember member;
+        IdentifyTransferMember(v, lastRecord, member, CrewManager::AnyShipHolds);
+        if (member.needsRecord) return -8;
     }
-    return false;
+    return 0;
 }
 
 // The first open airlock point of the ship: 1 found, -2 only closed ones,
@@ -128,7 +136,7 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
         if (found != 1) return found;
         // The receiver knows its transfer vessel by the full name only.
         if (!BuildVesselName(vesselName, UMMU_TRANSFER_PREFIX, receiver->GetName())) return -5;
-        if (TransferUnderWay()) return -5;
+        if (int inTheWay = TransferInTheWay(vesselName)) return inTheWay;
 
         receiver->GetStatus(status);
         receiver->Local2Rel(AirlockBoxCentre(airlock), status.rpos);

@@ -14,6 +14,7 @@
 #include "airlock_channel.h"
 #include "crew_member.h"
 #include "crew_text.h"
+#include "eva_record.h"
 #include "hostapi.h"
 
 // ---------------------------------------------------------------------------
@@ -104,6 +105,9 @@ public:
 
     // Every byte that is not an ASCII letter or digit becomes a space.
     static void SanitizeName(char* text);
+    // A member that the record names (display name and values, as a record
+    // carries them) is aboard a ship of this module.
+    static bool AnyShipHolds(const EvaRecord& record);
 
     // ---- crew types (crew_types.cpp)
     static void BuildCrewTypeTable();
@@ -121,6 +125,9 @@ public:
     // As EvaMember, without airlock or docking: at ejectPos, pushed with
     // ejectVel. 1, 0, -4 or -6.
     int EjectMember(const char* name);
+    // Why the last EvaMember or EjectMember left the member aboard, in words
+    // for the pilot; empty after a member went out.
+    const char* GetLastRefusal() const { return lastRefusal; }
 
     // ---- coming in (crew_pickup.cpp)
     // Run every time step: takes in a member whose figure stands in the
@@ -165,6 +172,7 @@ public:
     // opening and saving a scenario loses nobody. They build no roster. Every
     // one is kept, however many the scenario holds.
     std::vector<KeptCrewLine> keptCrewLines;
+    char lastRefusal[120];
 
 private:
     void ResetRecord(OBJHANDLE hVessel);
@@ -175,6 +183,8 @@ private:
     void PublishSeatsAndSpare() const;
     void KeepCrewLine(const char* line, const char* why);
     int SendOut(const char* name, bool eject);
+    // Keeps why (a format whose %s is the docked ship's name) and returns code.
+    int Refuse(int code, const char* why);
 };
 
 #endif

@@ -52,6 +52,7 @@ void CrewManager::ResetRecord(OBJHANDLE hVessel) {
     std::memset(lastEvaVesselName, 0, sizeof(lastEvaVesselName));
     lastEvaVesselHandle = nullptr;
     keptCrewLines.clear();
+    lastRefusal[0] = '\0';
 }
 
 int CrewManager::Init(OBJHANDLE hVessel) {

@@ -66,16 +66,27 @@ bool TransferReceiverGone(const char* transferVesselName);
 struct TransferMember {
     char name[EVA_RECORD_TEXT_SIZE];  // as a record holds it, "UMmu_Capt-Ann Lee"; empty when unknown
     int valueA, valueB, weight;
+    bool known;          // name and values known: somebody a ship can take in
+    bool needsRecord;    // known through the shared record alone: the vessel carries no name
     bool ownRecordRead;  // the shared record file was read and is this vessel's own
 };
+// Tells whether a record's member is aboard one of the caller's ships.
+typedef bool (*AboardCheck)(const EvaRecord& record);
 // The vessel carries its member: the values on its member point, the name on
-// its name point. The shared record file ("config\UMmutmpT.cfg"; when it
-// cannot be read, lastRecord, the last record handled in this module) is
-// believed only where it is this vessel's own: its values those of the member
-// point (as a record carries them) and its name that of the name point, where
-// the vessel has them. lastRecord becomes the file's record when the file is
-// read.
-void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member);
+// its name point. A vessel without a member point carries nobody. The shared
+// record file ("config\UMmutmpT.cfg"; when it cannot be read, lastRecord,
+// the last record handled in this module) is believed only where it is this
+// vessel's own: its values those of the member point (as a record carries
+// them), its name that of the name point where the vessel has one, and, where
+// it has none, its member nowhere else: not on another crew vessel of the
+// world, nor aboard (as aboard, when given, tells). lastRecord becomes the
+// file's record when the file is read.
+void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member,
+                            AboardCheck aboard = nullptr);
+// The record's member is out as a crew vessel of the world other than self:
+// a figure of its name (or of its name with a clash number) or a transfer
+// vessel that carries it, with the values the record has.
+bool RecordMemberSeen(const EvaRecord& record, VESSEL* self);
 
 // The host keeps vessel names unique: a name that is taken gets the first free
 // number appended (up to 399; the 399th when none is free), in place of the

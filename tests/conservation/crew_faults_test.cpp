@@ -58,6 +58,12 @@ protected:
         ASSERT_TRUE(world->LoadScenario(file, &error)) << error;
     }
     void AltDigit(const std::string& ship, DWORD key) { world->PressKey(Find(ship), key, {kLAlt}); }
+    // How often the census sees a member of that name (a clash number not counted).
+    int Sightings(const std::string& name) {
+        int n = 0;
+        for (const Sighting& s : TakeCensus(*world).seen) n += s.member.name == name;
+        return n;
+    }
     std::string Check(const std::vector<Member>& members) {
         std::map<std::string, Member> expected;
         for (const Member& m : members) expected[m.name] = m;
@@ -398,6 +404,92 @@ TEST_F(CrewFaults, SameNamesStayApartAtTheirLengthLimit) {
         EXPECT_EQ(Crew("B"), std::vector<std::string>{CrewWord(renamed)});
         EXPECT_EQ(Check({first, renamed}), "");
     }
+}
+
+// A transfer that ended with its member stepping out as a figure (receiver
+// and sender gone) left its record file behind, and a later transfer vessel
+// with no name of its own was named from it: a second copy of the member.
+TEST_F(CrewFaults, AStaleTransferRecordNamesNobody) {
+    Load("Scenarios/stale.scn", "BEGIN_SHIPS\nA:Vandor\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW " +
+                                    CrewWord(ANN) + "\n  UMMUCREW " + CrewWord(BO) +
+                                    "\nEND\nS:Vandor\n  STATUS Free\n  POS 0 0 50\nEND\n"
+                                    "B:Vandor\n  STATUS Free\n  POS 0 300 0\nEND\nEND_SHIPS\n");
+    std::string error;
+    ASSERT_TRUE(world->Dock(Find("A"), 0, Find("S"), 0, &error)) << error;
+    AltDigit("A", kKey0);
+    ASSERT_NE(Find("UMmuTS"), nullptr);
+    const std::string annsRecord = root.Read("Config/UMmutmpT.cfg");
+    ASSERT_EQ(annsRecord.size(), 104u);
+    world->RequestDelete(Find("S"));
+    world->RequestDelete(Find("A"));
+    world->Run(0.5);
+    ASSERT_NE(Find(FigureName(ANN)), nullptr);
+    EXPECT_FALSE(root.Exists("Config/UMmutmpT.cfg")) << "the transfer has ended";
+
+    // A transfer vessel that carries nobody, its receiver gone.
+    ASSERT_NE(Create("UMmuTX", "UMmu", _V(0, 0, 200)), nullptr);
+    // One that another module made for B, with Ann's values but no name,
+    // and the record of Ann's transfer left behind as a module that does not
+    // delete it would leave it.
+    root.Write("Config/UMmutmpT.cfg", annsRecord);
+    host::Vessel* peers = Create("UMmuTB", "UMmu", _V(0, 300, 0));
+    ASSERT_NE(peers, nullptr);
+    peers->iface->CreateAttachment(true, _V(ANN.a, ANN.b, ANN.w), _V(0, 0, 0), _V(0, 0, 0), "U-Mm");
+    world->Run(2.0);
+    EXPECT_EQ(Sightings(ANN.name), 1);
+    EXPECT_EQ(Crew("B"), std::vector<std::string>{});
+    EXPECT_EQ(Find("UMmu_Unnamed"), nullptr);
+    EXPECT_NE(Find("UMmuTB"), nullptr) << "whoever made it still has its member";
+
+    // Aboard B, Ann is still the only Ann.
+    world->PressKey(Find(FigureName(ANN)), kKeyE);
+    world->Run(300);
+    EXPECT_EQ(Crew("B"), std::vector<std::string>{CrewWord(ANN)});
+    EXPECT_EQ(Sightings(ANN.name), 1);
+}
+
+// A transfer vessel waiting for a seat used to stop every transfer in the
+// world, with no word to the pilot. Now it holds up only transfers to its own
+// receiver, and the pilot reads why on the debug line.
+TEST_F(CrewFaults, AWaitingTransferHoldsUpOnlyItsOwnReceiver) {
+    const Member DEE = {"Sci", "Dee", 50, 70, 80}, EVE = {"", "Eve", 60, 80, 90};
+    Load("Scenarios/wait.scn",
+         "BEGIN_SHIPS\n"
+         "A:Vandor\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW " +
+             CrewWord(ANN) + "\n  UMMUCREW " + CrewWord(BO) +
+             "\nEND\nS:Vandor\n  STATUS Free\n  POS 0 0 50\n  UMMUCREW " + CrewWord(EVE) +
+             "\nEND\nP:Vandor\n  STATUS Free\n  POS 500 0 0\n  UMMUCREW " + CrewWord(DEE) +
+             "\nEND\nQ:Vandor\n  STATUS Free\n  POS 500 0 50\nEND\nEND_SHIPS\n");
+    // Cyd will walk into S's last seat; earlier in the vessel list than the
+    // transfer vessel, she is taken first.
+    ASSERT_NE(Create(FigureName(CYD), "UMmu", _V(0, 100, 0)), nullptr);
+    world->Step();  // out of every airlock: she asks to come aboard
+    std::string error;
+    ASSERT_TRUE(world->Dock(Find("A"), 0, Find("S"), 0, &error)) << error;
+    ASSERT_TRUE(world->Dock(Find("P"), 0, Find("Q"), 0, &error)) << error;
+    AltDigit("A", kKey0);
+    ASSERT_NE(Find("UMmuTS"), nullptr);
+
+    // A second transfer to S waits for the first, and says so.
+    AltDigit("A", kKey0);
+    EXPECT_EQ(Crew("A"), std::vector<std::string>{CrewWord(BO)});
+    EXPECT_STREQ(world->DebugLine(), "Alt+0: Bo stays aboard: a transfer to S is still on its way");
+
+    // S full, Ann's transfer vessel waits for a seat.
+    host::Vessel* ship = Find("S");
+    world->Move(Find(FigureName(CYD)), ship->pos + mul(ship->rot, _V(0, 4.5, -2)));  // in S's airlock box
+    world->Run(1.0);
+    ASSERT_EQ(Crew("S"), (std::vector<std::string>{CrewWord(EVE), CrewWord(CYD)}));
+    ASSERT_NE(Find("UMmuTS"), nullptr);
+    AltDigit("A", kKey0);
+    EXPECT_STREQ(world->DebugLine(), "Alt+0: Bo stays aboard: S has no free seat");
+
+    // Between two other ships a transfer goes.
+    AltDigit("P", kKey0);
+    EXPECT_EQ(Crew("P"), std::vector<std::string>{});
+    world->Run(1.0);
+    EXPECT_EQ(Crew("Q"), std::vector<std::string>{CrewWord(DEE)});
+    EXPECT_EQ(Check({ANN, BO, CYD, DEE, EVE}), "");
 }
 
 }  // namespace
