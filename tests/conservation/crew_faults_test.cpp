@@ -426,8 +426,12 @@ TEST_F(CrewFaults, AStaleTransferRecordNamesNobody) {
     ASSERT_NE(Find(FigureName(ANN)), nullptr);
     EXPECT_FALSE(root.Exists("Config/UMmutmpT.cfg")) << "the transfer has ended";
 
-    // A transfer vessel that carries nobody, its receiver gone.
+    // Transfer vessels whose receivers are gone: one that carries nobody,
+    // and one with values but no name.
     ASSERT_NE(Create("UMmuTX", "UMmu", _V(0, 0, 200)), nullptr);
+    host::Vessel* nameless = Create("UMmuTY", "UMmu", _V(0, 0, 250));
+    ASSERT_NE(nameless, nullptr);
+    nameless->iface->CreateAttachment(true, _V(50, 60, 70), _V(0, 0, 0), _V(0, 0, 0), "U-Mm");
     // One that another module made for B, with Ann's values but no name,
     // and the record of Ann's transfer left behind as a module that does not
     // delete it would leave it.
@@ -440,6 +444,8 @@ TEST_F(CrewFaults, AStaleTransferRecordNamesNobody) {
     EXPECT_EQ(Crew("B"), std::vector<std::string>{});
     EXPECT_EQ(Find("UMmu_Unnamed"), nullptr);
     EXPECT_NE(Find("UMmuTB"), nullptr) << "whoever made it still has its member";
+    EXPECT_NE(Find("UMmuTX"), nullptr);
+    EXPECT_NE(Find("UMmuTY"), nullptr);
 
     // Aboard B, Ann is still the only Ann.
     world->PressKey(Find(FigureName(ANN)), kKeyE);
