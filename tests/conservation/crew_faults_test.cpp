@@ -64,11 +64,7 @@ protected:
         for (const Sighting& s : TakeCensus(*world).seen) n += s.member.name == name;
         return n;
     }
-    std::string Check(const std::vector<Member>& members) {
-        std::map<std::string, Member> expected;
-        for (const Member& m : members) expected[m.name] = m;
-        return CheckCensus(TakeCensus(*world), expected);
-    }
+    std::string Check(const std::vector<Member>& members) { return CheckCensus(TakeCensus(*world), members); }
 };
 
 // Two ships whose airlock boxes overlap scan in the same step; deletion
