@@ -258,8 +258,14 @@ void Sequence::Build() {
     std::vector<std::string> names(std::begin(NAMES), std::end(NAMES));
     std::shuffle(names.begin(), names.end(), rng_);
     names.resize(static_cast<size_t>(Pick(3, 8)));
-    // Members of the same name, on different ships or the same one.
-    for (int twins = Pick(0, 2); twins > 0; --twins) names.push_back(OneOf(names));
+    // Members of the same name, on different ships or the same one; names
+    // at the length limit often, where a clash number must replace the end.
+    for (int twins = Pick(0, 2); twins > 0; --twins) {
+        std::string twin =
+            Chance(0.5) ? NAMES[std::size(NAMES) - static_cast<size_t>(Pick(1, 2))] : OneOf(names);
+        if (std::find(names.begin(), names.end(), twin) == names.end()) names.push_back(twin);
+        names.push_back(twin);
+    }
 
     // Ships first, placed one by one so that some stand beside others.
     struct ShipPlan {
