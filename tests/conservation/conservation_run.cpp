@@ -178,7 +178,8 @@ private:
     void DeleteShip();
     void DeleteShip(std::string name);
     void TransferThenTrouble();
-    void AddShip();
+    // A new ship, of that name when one is given.
+    void AddShip(std::string name = "");
     void SaveAndLoad(bool fresh);
     void SpoilTransferRecord();
 
@@ -458,6 +459,16 @@ void Sequence::TransferThenTrouble() {
     } else {
         DeleteShip(receiverName);
         if (trouble == 1) DeleteShip(senderName);
+        // A new ship takes the receiver's name in another letter case before
+        // the transfer vessel has seen its receiver go.
+        if (Chance(0.4)) {
+            world_->FlushDeletions();
+            deletedShips_.erase(std::remove(deletedShips_.begin(), deletedShips_.end(), receiverName),
+                                deletedShips_.end());
+            for (char& c : receiverName)
+                c = static_cast<char>(std::islower(c) ? std::toupper(c) : std::tolower(c));
+            AddShip(receiverName);
+        }
     }
 }
 
@@ -570,9 +581,9 @@ void Sequence::DeleteShip(std::string name) {
     Check(log_.back());
 }
 
-void Sequence::AddShip() {
+void Sequence::AddShip(std::string name) {
     bool lander = Chance(0.6);
-    std::string name = NewShipName(lander);
+    if (name.empty()) name = NewShipName(lander);
     VECTOR3 pos = ShipPlace();
     std::string error;
     host::Vessel* v = world_->Create(name, lander ? "Vandor" : SHIP_CLASS, pos, &error);
