@@ -494,5 +494,27 @@ TEST_F(CrewFaults, AWaitingTransferHoldsUpOnlyItsOwnReceiver) {
     EXPECT_EQ(Check({ANN, BO, CYD, DEE, EVE}), "");
 }
 
+// Host names ignore case. A transfer whose receiver was deleted and replaced,
+// before the transfer vessel noticed, by a ship of the same name in another
+// case: the new ship does not take it in (it knows its transfer vessel by
+// its exact name), so the member must come back rather than wait for good.
+TEST_F(CrewFaults, ATransferWhoseReceiverCameBackInAnotherCaseComesBack) {
+    Load("Scenarios/case.scn", "BEGIN_SHIPS\nA:Vandor\n  STATUS Free\n  POS 0 0 0\n  UMMUCREW " +
+                                   CrewWord(ANN) + "\n  UMMUCREW " + CrewWord(BO) +
+                                   "\nEND\nSx:Vandor\n  STATUS Free\n  POS 0 0 50\nEND\nEND_SHIPS\n");
+    std::string error;
+    ASSERT_TRUE(world->Dock(Find("A"), 0, Find("Sx"), 0, &error)) << error;
+    AltDigit("A", kKey0);
+    ASSERT_NE(Find("UMmuTSx"), nullptr);
+    world->RequestDelete(Find("Sx"));
+    world->FlushDeletions();
+    ASSERT_NE(Create("sX", "Vandor", _V(0, 0, 300)), nullptr);
+    world->Run(1.5);
+    EXPECT_EQ(Find("UMmuTSx"), nullptr);
+    EXPECT_EQ(Crew("sX"), std::vector<std::string>{});
+    EXPECT_EQ(Crew("A"), (std::vector<std::string>{CrewWord(BO), CrewWord(ANN)}));
+    EXPECT_EQ(Check({ANN, BO}), "");
+}
+
 }  // namespace
 }  // namespace conservation
