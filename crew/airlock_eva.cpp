@@ -161,11 +161,10 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
     status.eng_hovr = 0.0;
 
     // The new vessel (or the receiver) learns the member from this file; an
-    // old record there would give it somebody else. A figure learns its
-    // member's values from nothing else, so its record must read back whole
-    // (a full disk, a file replaced by another program or a link elsewhere
-    // would give it the add-on's defaults, and the member would come back
-    // as somebody else).
+    // old record there would give it somebody else. A figure reads it at
+    // once, and one that reads back empty or short (a full disk, a file that
+    // another program replaced, a link elsewhere) would make a figure of the
+    // add-on's defaults: nobody goes out on such a record.
     if (!WriteEvaRecord(recordFile, record)) return -6;
     if (!transfer && !EvaRecordReadsBack(recordFile, record)) return -6;
     evaRecordBuffer = record;
