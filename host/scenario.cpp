@@ -480,6 +480,62 @@ std::string FormatScenario(const ScenarioFile& scn) {
     return text;
 }
 
+// ---------------------------------------------------------------------------
+// Lines a vessel does not read
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// What the host's own reader takes; any other line is the vessel's business.
+const char* const kStandardKeys[] = {"STATUS",  "POS",     "VEL",      "AVEL",    "RMAT",
+                                     "PRPMASS", "THLEVEL", "DOCKINFO", "ATTACHED"};
+
+std::string KeyOf(const std::string& line) {
+    std::vector<std::string> w = Words(line);
+    return w.empty() ? std::string() : Lower(w[0]);
+}
+
+// The block's lines that only the vessel can have read: those with a key the
+// host's reader does not know, and those the vessel never asked for.
+std::vector<size_t> LinesLeftToVessel(const ScenarioStream& s) {
+    std::vector<size_t> left;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const std::string key = KeyOf(s.lines[i]);
+        if (key.empty()) continue;
+        bool standard = false;
+        for (const char* k : kStandardKeys) standard = standard || Same(key, k);
+        if (!standard || i >= s.next) left.push_back(i);
+    }
+    return left;
+}
+
+// Of those lines, the ones the vessel's save does not carry. A module reads
+// a line in its own way and writes it back in its own form, so a line counts
+// as carried when the save holds it as written, or else holds a line of the
+// same key that no other line of the block accounts for.
+std::vector<size_t> LinesNotSaved(const std::vector<std::string>& lines, const std::vector<size_t>& left,
+                                  const std::vector<std::string>& saved) {
+    std::vector<bool> used(saved.size(), false), carried(left.size(), false);
+    auto take = [&](size_t k, auto&& same) {
+        for (size_t j = 0; j < saved.size(); ++j)
+            if (!used[j] && same(Trim(saved[j]))) {
+                carried[k] = used[j] = true;
+                return;
+            }
+    };
+    for (size_t k = 0; k < left.size(); ++k)
+        take(k, [&](const std::string& line) { return line == Trim(lines[left[k]]); });
+    for (size_t k = 0; k < left.size(); ++k)
+        if (!carried[k])
+            take(k, [&](const std::string& line) { return KeyOf(line) == KeyOf(lines[left[k]]); });
+    std::vector<size_t> lost;
+    for (size_t k = 0; k < left.size(); ++k)
+        if (!carried[k]) lost.push_back(left[k]);
+    return lost;
+}
+
+}  // namespace
+
 bool World::LoadScenario(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& msg) {
         if (error) *error = msg;
@@ -539,12 +595,19 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         Invoke(v, "clbkLoadStateEx",
                [&](VESSEL2* o) { o->clbkLoadStateEx(reinterpret_cast<FILEHANDLE>(e), &ps); });
         NoteDebugChange(*s);
+        const std::vector<size_t> leftToVessel = LinesLeftToVessel(*s);
         liveStatus_.erase(std::remove(liveStatus_.begin(), liveStatus_.end(), &ps), liveStatus_.end());
         CloseStream(e);
         ps.stream = nullptr;
         if (!ps.error.empty())
             return rollback(path + ":" + std::to_string(ps.errorLine) + ": " + b.name + ": " + ps.error);
         ApplyParsedStatus(*this, v, ps);
+        // A line the vessel neither read nor saves again is gone at the next
+        // save: the user hears of it now.
+        if (!leftToVessel.empty())
+            for (size_t i : LinesNotSaved(b.lines, leftToVessel, StateLines(v, false)))
+                warnings_.push_back(path + ":" + std::to_string(b.lineNumbers[i]) + ": " + b.name +
+                                    ": line not read, it will not be saved: " + Trim(b.lines[i]));
         loaded.push_back({v, ps});
     }
 

@@ -7,6 +7,17 @@
 
 namespace {
 
+struct RecordRange {
+    int min, max, fallback;
+};
+const RecordRange RECORD_VALUEA = {0, 120, 41};
+const RecordRange RECORD_VALUEB = {0, 140, 60};
+const RecordRange RECORD_EVAVALUE = {0, 4000, 100};
+
+int InRangeOr(int value, const RecordRange& range) {
+    return (value < range.min || value > range.max) ? range.fallback : value;
+}
+
 void PutInt(unsigned char* at, int value) {
     uint32_t u = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(u >> (8 * i));
@@ -38,6 +49,10 @@ bool GetText(const unsigned char* at, char* text) {
 }
 
 }  // namespace
+
+int RecordValueA(int valueA) { return InRangeOr(valueA, RECORD_VALUEA); }
+int RecordValueB(int valueB) { return InRangeOr(valueB, RECORD_VALUEB); }
+int RecordEvaValue(int evaValue) { return InRangeOr(evaValue, RECORD_EVAVALUE); }
 
 void EncodeEvaRecord(const EvaRecord& record, unsigned char bytes[EVA_RECORD_SIZE]) {
     PutText(bytes + EVA_RECORD_NAME_AT, record.name);
@@ -82,4 +97,16 @@ bool ReadEvaRecord(const char* path, EvaRecord& record, bool* wellFormed) {
     bool ok = DecodeEvaRecord(bytes, record);
     if (wellFormed != nullptr) *wellFormed = ok;
     return true;
+}
+
+bool EvaRecordReadsBack(const char* path, const EvaRecord& record) {
+    unsigned char expected[EVA_RECORD_SIZE];
+    EncodeEvaRecord(record, expected);
+    hostfile::File* file = hostfile::Open(path, "rb");
+    if (file == nullptr) return false;
+    // One byte more than a record, so that a longer file shows.
+    unsigned char bytes[EVA_RECORD_SIZE + 1];
+    size_t got = hostfile::Read(file, bytes, sizeof bytes);
+    hostfile::Close(file);
+    return got == EVA_RECORD_SIZE && std::memcmp(bytes, expected, EVA_RECORD_SIZE) == 0;
 }
