@@ -652,30 +652,7 @@ bool World::SaveScenario(const std::string& path, std::string* error) {
 }
 
 bool World::WriteWhole(const std::string& path, const std::string& text, std::string* error) {
-    auto fail = [&](const std::string& msg) {
-        if (error) *error = msg;
-        return false;
-    };
-    // Write beside the target and rename over it, so that a failed write
-    // never leaves half a file.
-    std::string target = hostfile::Resolve(path.c_str());
-    std::string temp = target + ".tmp";
-    std::string onDisk = OnDisk(path);
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(onDisk).parent_path();
-    if (std::filesystem::is_directory(onDisk, ec))
-        return fail("cannot write " + path + ": " + onDisk + " is a folder");
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-        return fail("cannot write " + path + ": the folder " + folder.string() + " does not exist");
-    hostfile::File* f = hostfile::Open(temp.c_str(), "wb");
-    if (f == nullptr) return fail("cannot write " + path + " (in " + onDisk + ")");
-    size_t written = hostfile::Write(f, text.data(), text.size());
-    int closed = hostfile::Close(f);
-    if (written != text.size() || closed != 0 || hostfile::Replace(temp.c_str(), target.c_str()) != 0) {
-        hostfile::Remove(temp.c_str());
-        return fail("cannot write " + path);
-    }
-    return true;
+    return hostfile::Save(path.c_str(), text.data(), text.size(), error) == 0;
 }
 
 }  // namespace host
