@@ -311,15 +311,22 @@ void World::NoteDebugChange(ScenarioStream& s) {
 
 namespace {
 
+// The file's bytes, up to one past the most a scenario may hold: a larger
+// file, or one that never ends (a device), is known as such without
+// reading it all.
 bool ReadWhole(const std::string& path, std::string* text) {
     hostfile::File* f = hostfile::Open(path.c_str(), "rb");
     if (f == nullptr) return false;
     char buf[65536];
     size_t n;
-    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text->append(buf, n);
+    while (text->size() <= kMaxScenarioBytes &&
+           (n = hostfile::Read(f, buf, std::min(sizeof buf, kMaxScenarioBytes + 1 - text->size()))) > 0)
+        text->append(buf, n);
     hostfile::Close(f);
     return true;
 }
+
+std::string Mebibytes(size_t bytes) { return fmt::Num(static_cast<double>(bytes) / (1 << 20)) + " MiB"; }
 
 }  // namespace
 
@@ -491,6 +498,9 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     if (std::filesystem::is_directory(onDisk, ec))
         return fail("cannot read scenario " + path + ": " + onDisk + " is a folder");
     if (!ReadWhole(path, &text)) return fail("cannot read scenario " + path + " (looked in " + onDisk + ")");
+    if (text.size() > kMaxScenarioBytes)
+        return fail("cannot read scenario " + path + ": it is larger than " + Mebibytes(kMaxScenarioBytes) +
+                    " (" + std::to_string(kMaxScenarioBytes) + " bytes), the most a scenario may hold");
     size_t zero = text.find('\0');
     if (zero != std::string::npos)
         return fail(path + " is not a scenario: it is not text (a zero byte at offset " +
@@ -521,6 +531,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         return fail(msg);
     };
     std::vector<std::pair<Vessel*, ParsedStatus>> loaded;
+    if (loadProgress_) loadProgress_(0, scn.ships.size());
     for (const ShipBlock& b : scn.ships) {
         std::string where = path + ":" + std::to_string(b.line) + ": ";
         Vessel* v = Construct(b.name, b.cls, &why);
@@ -546,6 +557,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
             return rollback(path + ":" + std::to_string(ps.errorLine) + ": " + b.name + ": " + ps.error);
         ApplyParsedStatus(*this, v, ps);
         loaded.push_back({v, ps});
+        if (loadProgress_) loadProgress_(loaded.size(), scn.ships.size());
     }
 
     // Docks and attachments join vessels that are all in place now. They
@@ -648,6 +660,13 @@ bool World::SaveScenario(const std::string& path, std::string* error) {
     }
     std::string text = FormatScenario(scn);
     FlushDeletions();
+    // A file that could not be loaded again is no save.
+    if (text.size() > kMaxScenarioBytes) {
+        if (error)
+            *error = "cannot write " + path + ": the scenario would hold " + Mebibytes(text.size()) +
+                     ", more than the " + Mebibytes(kMaxScenarioBytes) + " a scenario may hold";
+        return false;
+    }
     return WriteWhole(path, text, error);
 }
 
