@@ -273,6 +273,9 @@ private:
 // What is in the target's place now, if anything; "" when it may be
 // replaced (nothing, a file or a link), else why not.
 std::string CheckTarget(const std::string& native, const Target& t) {
+    // The folder as a user names it: no separator at its end.
+    std::string folder = t.folder.empty() ? "." : t.folder.substr(0, t.folder.size() - 1);
+    if (folder.empty()) folder = t.folder;
 #if defined(_WIN32)
     DWORD attributes = GetFileAttributesW(std::filesystem::path(native).wstring().c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
@@ -280,11 +283,9 @@ std::string CheckTarget(const std::string& native, const Target& t) {
             return native + " is a folder";
         return std::string();
     }
-    if (!t.folder.empty()) {
-        DWORD folder = GetFileAttributesW(std::filesystem::path(t.folder).wstring().c_str());
-        if (folder == INVALID_FILE_ATTRIBUTES) return "the folder " + t.folder + " does not exist";
-        if (!(folder & FILE_ATTRIBUTE_DIRECTORY)) return t.folder + " is not a folder";
-    }
+    DWORD kind = GetFileAttributesW(std::filesystem::path(folder).wstring().c_str());
+    if (kind == INVALID_FILE_ATTRIBUTES) return "the folder " + folder + " does not exist";
+    if (!(kind & FILE_ATTRIBUTE_DIRECTORY)) return folder + " is not a folder";
     return std::string();
 #else
     struct stat st;
@@ -294,8 +295,6 @@ std::string CheckTarget(const std::string& native, const Target& t) {
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return native + " is not a regular file";
         return std::string();
     }
-    std::string folder = t.folder.empty() ? "." : t.folder.substr(0, t.folder.size() - 1);
-    if (folder.empty()) folder = "/";
     if (stat(folder.c_str(), &st) != 0) {
         if (errno == ENOENT) return "the folder " + folder + " does not exist";
         return folder + ": " + Reason(errno);

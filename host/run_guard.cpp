@@ -48,8 +48,9 @@ std::string FormatLoadProgress(size_t done, size_t total, double secondsLeft, in
                       std::string(static_cast<size_t>(width - full), '.') + "]";
     char text[160];
     long left = secondsLeft > 0 && std::isfinite(secondsLeft) ? std::lround(secondsLeft) : 0;
-    std::snprintf(text, sizeof text, " %3d%%  loading: %zu of %zu vessels  ends in %ld:%02ld",
-                  static_cast<int>(part * 100), done, total, left / 60, left % 60);
+    std::snprintf(text, sizeof text, " %3d%%  loading: %llu of %llu vessels  ends in %ld:%02ld",
+                  static_cast<int>(part * 100), static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(total), left / 60, left % 60);
     return bar + text;
 }
 
