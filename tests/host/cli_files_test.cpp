@@ -60,8 +60,9 @@ TEST_F(CliFilesTest, TwoHostsSavingOneFileLeaveOneWholeFile) {
     for (std::thread& t : others) t.join();
     for (const HostRun& r : runs) {
 #if defined(_WIN32)
-        if (r.status != 0)
+        if (r.status != 0) {
             EXPECT_NE(r.err.find("cannot write Scenarios/same.scn: "), std::string::npos) << r.err;
+        }
 #else
         EXPECT_EQ(r.status, 0) << r.err;
 #endif

@@ -199,7 +199,9 @@ TEST_F(SaveOnDiskTest, SavesAtOnceLeaveOneOfThemWhole) {
 #if defined(_WIN32)
         // Here a replace may find the file held by another's replace: it
         // fails, and says so with the file's name.
-        if (failed[t] > 0) EXPECT_EQ(errors[t].rfind("cannot write Data/Shared.txt: ", 0), 0u) << errors[t];
+        if (failed[t] > 0) {
+            EXPECT_EQ(errors[t].rfind("cannot write Data/Shared.txt: ", 0), 0u) << errors[t];
+        }
 #else
         EXPECT_EQ(failed[t], 0) << errors[t];
 #endif
