@@ -17,6 +17,7 @@
 #include "mathutil.h"
 #include "picture.h"
 #include "run_guard.h"
+#include "shown_output.h"
 #include "text.h"
 #include "tracefmt.h"
 
@@ -124,7 +125,13 @@ bool Cli::Run(const std::string& line, std::string* error) {
             out_ << c.text << "\n";
             break;
         case Command::Scenario:
+            world_.SetLoadProgress([this](size_t done, size_t total) {
+                if (done == 0) progress_.BeginLoad(total);
+                progress_.Update(static_cast<double>(done), static_cast<long>(done));
+            });
             ok = world_.LoadScenario(c.text, &why);
+            world_.SetLoadProgress(nullptr);
+            progress_.End();
             break;
         case Command::Create:
             ok = world_.Create(c.names[0], c.text, c.vec, &why) != nullptr;
@@ -306,6 +313,29 @@ struct Source {
     std::string display;  // the script as the user named it
 };
 
+// One line without its line end from a script, which may be any file at
+// all: false at its end. *taken counts the bytes read so far; a line stops
+// once they pass the most a script may hold, for the caller to refuse.
+bool ReadScriptLine(std::istream& in, std::string* line, size_t* taken) {
+    line->clear();
+    std::streambuf* from = in.rdbuf();
+    bool any = false;
+    while (*taken <= kMaxScriptBytes) {
+        int c = from->sbumpc();
+        if (c == std::char_traits<char>::eof()) return any;
+        any = true;
+        ++*taken;
+        if (c == '\n') return true;
+        *line += static_cast<char>(c);
+    }
+    return true;
+}
+
+std::string ScriptTooLarge() {
+    return "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB (" +
+           std::to_string(kMaxScriptBytes) + " bytes), the most a script may hold";
+}
+
 const char* const kUsage = "usage: headless-host [--root DIR] [-e COMMAND]... [SCRIPT|-]...\n";
 
 void Help(std::ostream& out) {
@@ -328,8 +358,10 @@ int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return CliMain(argc, argv, std::cin, out, err, StderrIsTerminal() && &err == &std::cerr);
 }
 
-int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-            bool errIsTerminal) {
+namespace {
+
+int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
+               bool errIsTerminal) {
     if (argc <= 1) {
         err << kUsage << "headless-host --help lists the commands\n";
         return 2;
@@ -389,6 +421,12 @@ int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
             err << "error: " << s.display << ": cannot read the script: " << s.text << " is a folder\n";
             return 1;
         }
+        // Refused before anything runs; a script that is no plain file is
+        // measured as it is read.
+        if (fs::is_regular_file(s.text, ec) && fs::file_size(s.text, ec) > kMaxScriptBytes && !ec) {
+            err << "error: " << s.display << ": cannot read the script: " << ScriptTooLarge() << "\n";
+            return 1;
+        }
     }
 
     std::string why;
@@ -401,25 +439,38 @@ int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     auto failed = [&](const std::string& where) {
         out.flush();
         err << "error: " << where << ": " << Shown(why, 500) << "\n";
+        err.flush();
+        OutputLost(out, err);
         return 1;
+    };
+    // A command whose output is lost ends the run as a failed one does.
+    auto run = [&](const std::string& line, const std::string& where) {
+        if (!session->Run(line, &why)) return failed(where);
+        return OutputLost(out, err) ? 1 : 0;
     };
     auto lines = [&](std::istream& from, const std::string& display) {
         std::string line;
         int lineNo = 0;
-        while (std::getline(from, line)) {
+        size_t taken = 0;
+        while (ReadScriptLine(from, &line, &taken)) {
             ++lineNo;
+            if (taken > kMaxScriptBytes) {
+                out.flush();
+                err << "error: " << display << ":" << lineNo << ": " << ScriptTooLarge() << "\n";
+                return 1;
+            }
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!session->Run(line, &why)) return failed(display + ":" + std::to_string(lineNo));
+            if (run(line, display + ":" + std::to_string(lineNo)) != 0) return 1;
         }
         return 0;
     };
     for (const Source& s : sources) {
         if (s.kind == Source::Inline) {
-            if (!session->Run(s.text, &why)) return failed("-e:" + std::to_string(s.index));
+            if (run(s.text, "-e:" + std::to_string(s.index)) != 0) return 1;
         } else if (s.kind == Source::Input) {
             if (lines(in, "-") != 0) return 1;
         } else {
-            std::ifstream file(s.text);
+            std::ifstream file(s.text, std::ios::binary);
             if (!file) {
                 err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
                 return 1;
@@ -429,6 +480,19 @@ int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     }
     out.flush();
     return 0;
+}
+
+}  // namespace
+
+int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
+            bool errIsTerminal) {
+    ShownText outText(out.rdbuf()), errText(err.rdbuf());
+    std::ostream shownOut(&outText), shownErr(&errText);
+    int status = RunProgram(argc, argv, in, shownOut, shownErr, errIsTerminal);
+    shownOut.flush();
+    shownErr.flush();
+    // A run that ended well may still have lost what it printed last.
+    return status == 0 && OutputLost(shownOut, shownErr) ? 1 : status;
 }
 
 }  // namespace host

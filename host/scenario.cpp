@@ -311,15 +311,22 @@ void World::NoteDebugChange(ScenarioStream& s) {
 
 namespace {
 
+// The file's bytes, up to one past the most a scenario may hold: a larger
+// file, or one that never ends (a device), is known as such without
+// reading it all.
 bool ReadWhole(const std::string& path, std::string* text) {
     hostfile::File* f = hostfile::Open(path.c_str(), "rb");
     if (f == nullptr) return false;
     char buf[65536];
     size_t n;
-    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text->append(buf, n);
+    while (text->size() <= kMaxScenarioBytes &&
+           (n = hostfile::Read(f, buf, std::min(sizeof buf, kMaxScenarioBytes + 1 - text->size()))) > 0)
+        text->append(buf, n);
     hostfile::Close(f);
     return true;
 }
+
+std::string Mebibytes(size_t bytes) { return fmt::Num(static_cast<double>(bytes) / (1 << 20)) + " MiB"; }
 
 }  // namespace
 
@@ -547,6 +554,9 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     if (std::filesystem::is_directory(onDisk, ec))
         return fail("cannot read scenario " + path + ": " + onDisk + " is a folder");
     if (!ReadWhole(path, &text)) return fail("cannot read scenario " + path + " (looked in " + onDisk + ")");
+    if (text.size() > kMaxScenarioBytes)
+        return fail("cannot read scenario " + path + ": it is larger than " + Mebibytes(kMaxScenarioBytes) +
+                    " (" + std::to_string(kMaxScenarioBytes) + " bytes), the most a scenario may hold");
     size_t zero = text.find('\0');
     if (zero != std::string::npos)
         return fail(path + " is not a scenario: it is not text (a zero byte at offset " +
@@ -577,6 +587,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         return fail(msg);
     };
     std::vector<std::pair<Vessel*, ParsedStatus>> loaded;
+    if (loadProgress_) loadProgress_(0, scn.ships.size());
     for (const ShipBlock& b : scn.ships) {
         std::string where = path + ":" + std::to_string(b.line) + ": ";
         Vessel* v = Construct(b.name, b.cls, &why);
@@ -609,6 +620,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
                 warnings_.push_back(path + ":" + std::to_string(b.lineNumbers[i]) + ": " + b.name +
                                     ": line not read, it will not be saved: " + Trim(b.lines[i]));
         loaded.push_back({v, ps});
+        if (loadProgress_) loadProgress_(loaded.size(), scn.ships.size());
     }
 
     // Docks and attachments join vessels that are all in place now. They
@@ -711,34 +723,18 @@ bool World::SaveScenario(const std::string& path, std::string* error) {
     }
     std::string text = FormatScenario(scn);
     FlushDeletions();
+    // A file that could not be loaded again is no save.
+    if (text.size() > kMaxScenarioBytes) {
+        if (error)
+            *error = "cannot write " + path + ": the scenario would hold " + Mebibytes(text.size()) +
+                     ", more than the " + Mebibytes(kMaxScenarioBytes) + " a scenario may hold";
+        return false;
+    }
     return WriteWhole(path, text, error);
 }
 
 bool World::WriteWhole(const std::string& path, const std::string& text, std::string* error) {
-    auto fail = [&](const std::string& msg) {
-        if (error) *error = msg;
-        return false;
-    };
-    // Write beside the target and rename over it, so that a failed write
-    // never leaves half a file.
-    std::string target = hostfile::Resolve(path.c_str());
-    std::string temp = target + ".tmp";
-    std::string onDisk = OnDisk(path);
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(onDisk).parent_path();
-    if (std::filesystem::is_directory(onDisk, ec))
-        return fail("cannot write " + path + ": " + onDisk + " is a folder");
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-        return fail("cannot write " + path + ": the folder " + folder.string() + " does not exist");
-    hostfile::File* f = hostfile::Open(temp.c_str(), "wb");
-    if (f == nullptr) return fail("cannot write " + path + " (in " + onDisk + ")");
-    size_t written = hostfile::Write(f, text.data(), text.size());
-    int closed = hostfile::Close(f);
-    if (written != text.size() || closed != 0 || hostfile::Replace(temp.c_str(), target.c_str()) != 0) {
-        hostfile::Remove(temp.c_str());
-        return fail("cannot write " + path);
-    }
-    return true;
+    return hostfile::Save(path.c_str(), text.data(), text.size(), error) == 0;
 }
 
 }  // namespace host

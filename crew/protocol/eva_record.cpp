@@ -80,11 +80,7 @@ bool DecodeEvaRecord(const unsigned char bytes[EVA_RECORD_SIZE], EvaRecord& reco
 bool WriteEvaRecord(const char* path, const EvaRecord& record) {
     unsigned char bytes[EVA_RECORD_SIZE];
     EncodeEvaRecord(record, bytes);
-    hostfile::File* file = hostfile::Open(path, "wb");
-    if (file == nullptr) return false;
-    size_t written = hostfile::Write(file, bytes, sizeof bytes);
-    int closed = hostfile::Close(file);
-    return written == sizeof bytes && closed == 0;
+    return hostfile::Save(path, bytes, sizeof bytes, nullptr) == 0;
 }
 
 bool ReadEvaRecord(const char* path, EvaRecord& record, bool* wellFormed) {

@@ -56,6 +56,9 @@ protected:
         root.Write("Scenarios/heavy.scn",
                    "BEGIN_ENVIRONMENT\n  Gravity 1e308 0 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n");
         root.Write("Scenarios/keep.scn", "BEGIN_SHIPS\nEND_SHIPS\n");
+        root.Write("Scenarios/bell.scn",
+                   "BEGIN_SHIPS\nA\x07"
+                   "B:Probe\nEND\nEND_SHIPS\n");
     }
     testsupport::TempRoot root;
 };
@@ -118,6 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"SaveOverAFolder", {"save Scenarios"}, {"cannot write Scenarios", "is a folder"}},
         // Long, yet within the 32,767 characters of a Windows command line.
         BadInput{"LongLineIsCut", {"fly" + std::string(30000, 'x')}, {"unknown command 'flyxxx", "...'"}},
+        BadInput{"NameWithAControlCharacter",
+                 {"create A\x01"
+                  "B Probe"},
+                 {"bad vessel name 'A?B'", "no control characters"}},
+        BadInput{"ScenarioNameWithAControlCharacter",
+                 {"scenario Scenarios/bell.scn"},
+                 {"bell.scn:2: cannot create A?B", "no control characters"}},
         BadInput{"ControlCharactersAreNotEchoed", {"focus B\x1b[2J"}, {"no vessel named B?[2J"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -303,6 +313,11 @@ TEST(Progress, TheLineTellsHowFarHowFastAndHowLong) {
     EXPECT_EQ(host::FormatProgress(0, 0, 0, 0, 4), "[####] 100%  t 0.0 of 0.0 s  0 steps/s  ends in 0:00");
     EXPECT_EQ(host::FormatProgress(150, 100, 10, -3, 4),
               "[####] 100%  t 150.0 of 100.0 s  10 steps/s  ends in 0:00");
+}
+
+TEST(Progress, TheLoadLineTellsTheVesselsMadeOfAll) {
+    EXPECT_EQ(host::FormatLoadProgress(3, 12, 95, 8), "[##......]  25%  loading: 3 of 12 vessels  ends in 1:35");
+    EXPECT_EQ(host::FormatLoadProgress(0, 0, 0, 4), "[####] 100%  loading: 0 of 0 vessels  ends in 0:00");
 }
 
 TEST(Progress, ABarIsDrawnOnATerminalAndWipedAtTheEnd) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -297,11 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CliTest, AFailedSaveLeavesNoHalfFile) {
     std::filesystem::create_directories(root.File("Scenarios/locked"));
+    const std::set<std::string> names = root.Names("Scenarios");
     HostRun r = Host(Commands({"create A Probe", "save Scenarios/locked"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("error: -e:2: cannot write Scenarios/locked"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::is_directory(root.File("Scenarios/locked")));
-    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/locked.tmp")));
+    EXPECT_EQ(root.Names("Scenarios"), names) << "a temporary file stayed";
 }
 
 // The story saves its scenario at its end: the second run saves over the
@@ -318,12 +320,14 @@ TEST_F(CliTest, TheBundledStoryRunsAgainOnTheSameRoot) {
 }
 
 TEST_F(CliTest, SavingOverAFileReplacesIt) {
+    std::set<std::string> names = root.Names("Scenarios");
+    names.insert("out.scn");
     HostRun r = Host(
         Commands({"create A Probe", "save Scenarios/out.scn", "create B Probe", "save Scenarios/out.scn"}));
     EXPECT_EQ(r.status, 0) << r.err;
     std::string saved = root.Read("Scenarios/out.scn");
     EXPECT_NE(saved.find("B:Probe\n"), std::string::npos) << saved;
-    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/out.scn.tmp")));
+    EXPECT_EQ(root.Names("Scenarios"), names) << "a temporary file stayed";
 }
 
 TEST_F(CliTest, TheStagedRootIsTheDefault) {

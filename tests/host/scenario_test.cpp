@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "host_fixture.h"
@@ -288,6 +289,7 @@ TEST_P(SaveOverTest, TheFileHoldsTheNewWorldOrTheOldOneWholeAndNoTemporaryFile) 
     ASSERT_TRUE(world->SaveScenario("Scenarios/keep.scn", &error)) << error;
     std::string before = root.Read("Scenarios/keep.scn");
     ASSERT_NE(before.find("  Time 0.7\n"), std::string::npos) << before;
+    const std::set<std::string> names = root.Names("Scenarios");
     world->Step(3);
     SaveOver c = GetParam();
     if (c.faulted) hostfile::SetFaultHook(Inject, &c);
@@ -302,12 +304,14 @@ TEST_P(SaveOverTest, TheFileHoldsTheNewWorldOrTheOldOneWholeAndNoTemporaryFile) 
             EXPECT_NE(after.find(world->StateBlock(v)), std::string::npos) << v->name;
         EXPECT_EQ(after.size() - after.rfind("END_SHIPS\n"), 10u) << "a whole file";
     }
-    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/keep.scn.tmp")));
+    EXPECT_EQ(root.Names("Scenarios"), names) << "a temporary file stayed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveOverTest,
                          ::testing::Values(SaveOver{"Replaces", false, hostfile::Op::Open},
                                            SaveOver{"ShortWrite", true, hostfile::Op::Write},
+                                           SaveOver{"NoFlush", true, hostfile::Op::Flush},
+                                           SaveOver{"NoClose", true, hostfile::Op::Close},
                                            SaveOver{"NoReplace", true, hostfile::Op::Replace}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -136,6 +136,35 @@ TEST_F(PictureTest, OnlyTheNamedVesselsAreDrawn) {
     EXPECT_EQ(All("top", "circle", "hull", "B").size(), 1u);
 }
 
+// Names from a scenario may hold any bytes but control characters: those
+// that are no UTF-8 are written as \xNN, so that the picture is text an XML
+// reader takes, and the name is still told apart.
+TEST_F(PictureTest, NamesThatAreNotUtf8AreEscaped) {
+    struct Name {
+        const char* raw;
+        const char* shown;
+    } names[] = {
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"},               // UTF-8 as it is
+        {"Cafe\xE9", "Cafe\\xE9"},                    // Latin-1
+        {"Over\xC0\x80", "Over\\xC0\\x80"},           // an overlong zero
+        {"Half\xED\xA0\x80", "Half\\xED\\xA0\\x80"},  // a surrogate
+        {"Far\xF4\x90\x80\x80", "Far\\xF4\\x90\\x80\\x80"},
+        {"Cut\xE2\x82", "Cut\\xE2\\x82"},
+        {"Stray\x80<&>", "Stray\\x80<&>"},
+        {"Non\xEF\xBF\xBF", "Non?"},  // UTF-8, yet no character XML holds
+    };
+    for (size_t i = 0; i < std::size(names); ++i) Create(names[i].raw, "Whirlcone", _V(20.0 * i, 0, 0));
+    std::string svg = host::WorldPicture(*world, {});
+    Read(svg);
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.shown);
+        EXPECT_EQ(One("top", "text", "name", n.shown).text().as_string(), std::string(n.shown));
+    }
+    // Past the one UTF-8 name, every byte is ASCII.
+    for (size_t at; (at = svg.find("\xC3\xA9")) != std::string::npos;) svg.erase(at, 2);
+    for (char c : svg) ASSERT_LT(static_cast<unsigned char>(c), 0x80u);
+}
+
 TEST_F(PictureTest, ThrustersPointTheWayTheirExhaustLeavesAndRedden) {
     host::Vessel* l = Create("L", "Vandor");
     world->SetThrusterGroupLevel(l, THGROUP_MAIN, 1);
