@@ -2,6 +2,8 @@
 // what a record that cannot be written does.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "eva_fixture.h"
@@ -238,7 +240,7 @@ TEST_F(EvaOutTest, ARecordThatCannotBeWrittenKeepsTheMemberAboard) {
 // values, and the member came back with another weight and values.
 TEST_F(EvaOutTest, ARecordThatDoesNotReadBackWholeKeepsTheMemberAboard) {
     ASSERT_EQ(crew().AddMember("Cyd", 45, 55, 90, "Doc"), 1);
-    enum class Spoil { Unreadable, Empty, Short, Folder, Link };
+    enum class Spoil { Unreadable, Empty, Short, Folder };
     struct Case {
         const char* what;
         Spoil spoil;
@@ -248,9 +250,6 @@ TEST_F(EvaOutTest, ARecordThatDoesNotReadBackWholeKeepsTheMemberAboard) {
         {"reads empty", Spoil::Empty},
         {"reads short", Spoil::Short},
         {"a folder", Spoil::Folder},
-#ifndef _WIN32
-        {"a link to the empty device", Spoil::Link},
-#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,8 +257,6 @@ TEST_F(EvaOutTest, ARecordThatDoesNotReadBackWholeKeepsTheMemberAboard) {
         current = c.spoil;
         root.Remove("Config/UMmutmp.cfg");
         if (c.spoil == Spoil::Folder) std::filesystem::create_directory(root.Path() + "/Config/UMmutmp.cfg");
-        if (c.spoil == Spoil::Link)
-            std::filesystem::create_symlink("/dev/null", root.Path() + "/Config/UMmutmp.cfg");
         hostfile::SetFaultHook(
             [](hostfile::Op op, const char* path, const char* mode, size_t* count, void*) {
                 if (std::string(path).find("UMmutmp.cfg") == std::string::npos) return false;
@@ -293,6 +290,32 @@ TEST_F(EvaOutTest, ARecordThatDoesNotReadBackWholeKeepsTheMemberAboard) {
     ASSERT_NE(MemberPoint(figure), nullptr);
     ExpectNear(MemberPoint(figure)->pos, _V(45, 55, 90), 0, "the figure's values");
 }
+
+#ifndef _WIN32
+// A link planted where the record goes is replaced by the record, never
+// written through: the file it pointed at stays as it was, and the member
+// goes out with his own values.
+TEST_F(EvaOutTest, ALinkInTheRecordsPlaceIsReplacedNotFollowed) {
+    ASSERT_EQ(crew().AddMember("Cyd", 45, 55, 90, "Doc"), 1);
+    const std::string outside = root.Path() + "/outside.txt";
+    {
+        std::ofstream(outside) << "not the crew's";
+    }
+    root.Remove("Config/UMmutmp.cfg");
+    std::filesystem::create_symlink(outside, root.Path() + "/Config/UMmutmp.cfg");
+
+    ASSERT_EQ(crew().EvaMember("Cyd"), 1);
+    std::ifstream in(outside);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "not the crew's");
+    EXPECT_FALSE(std::filesystem::is_symlink(root.Path() + "/Config/UMmutmp.cfg"));
+    EXPECT_EQ(RecordBytes().substr(0, 13), std::string("UMmu_Doc-Cyd\0", 13));
+    host::Vessel* figure = Find("UMmu_Doc-Cyd");
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(MemberPoint(figure), nullptr);
+    ExpectNear(MemberPoint(figure)->pos, _V(45, 55, 90), 0, "the figure's values");
+}
+#endif
 
 TEST_F(EvaOutTest, TheLongestNamesFitTheVesselName) {
     const std::string name(25, 'n');
