@@ -306,7 +306,8 @@ struct Source {
     std::string display;  // the script as the user named it
 };
 
-const char* const kUsage = "usage: headless-host [--root DIR] [-e COMMAND]... [SCRIPT|-]...\n";
+const char* const kUsage =
+    "usage: headless-host [--root DIR] [--serve [ADDR:]PORT] [-e COMMAND]... [SCRIPT|-]...\n";
 
 void Help(std::ostream& out) {
     out << kUsage
@@ -315,6 +316,9 @@ void Help(std::ostream& out) {
            "looked for where you stand, then in the root; scenarios and saves are in the root\n"
            "(default: the root staged or installed with the program). Blank lines and # comments\n"
            "are skipped. The first failing command stops the run with exit status 1.\n\n"
+           "With --serve, the commands set the world up and the program then serves it live\n"
+           "over HTTP (a page and an API) until it gets SIGINT or SIGTERM; it binds 127.0.0.1\n"
+           "unless given ADDR, and PORT 0 picks a free port. See docs/cockpit.md.\n\n"
            "Commands:\n";
     size_t width = 0;
     for (const CommandHelp& c : Commands()) width = std::max(width, std::strlen(c.syntax));
@@ -324,23 +328,37 @@ void Help(std::ostream& out) {
 
 }  // namespace
 
-int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    return CliMain(argc, argv, std::cin, out, err, StderrIsTerminal() && &err == &std::cerr);
+int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err, ServeFn serve) {
+    return CliMain(argc, argv, std::cin, out, err, StderrIsTerminal() && &err == &std::cerr, serve);
 }
 
-int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-            bool errIsTerminal) {
+int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err, bool errIsTerminal,
+            ServeFn serve) {
     if (argc <= 1) {
         err << kUsage << "headless-host --help lists the commands\n";
         return 2;
     }
     std::string root;
+    std::string serveAddress;
+    bool serving = false;
     std::vector<Source> sources;
     int inlineCount = 0;
     bool input = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--root" || a == "-e") {
+        if (a == "--serve") {
+            if (i + 1 >= argc) {
+                err << "error: --serve needs [ADDR:]PORT\n";
+                return 1;
+            }
+            if (serve == nullptr) {
+                err << "error: --serve is not built into this headless-host (it needs cpp-httplib and "
+                       "nlohmann-json when it is built)\n";
+                return 1;
+            }
+            serving = true;
+            serveAddress = argv[++i];
+        } else if (a == "--root" || a == "-e") {
             if (i + 1 >= argc) {
                 err << "error: " << a << " needs an argument\n";
                 return 1;
@@ -360,7 +378,8 @@ int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
             input = true;
             sources.push_back(Source{Source::Input, {}, 0, "-"});
         } else if (a.size() > 1 && a[0] == '-') {
-            err << "error: unknown option " << Shown(a) << " (options: --root DIR, -e COMMAND, -, --help)\n";
+            err << "error: unknown option " << Shown(a)
+                << " (options: --root DIR, --serve [ADDR:]PORT, -e COMMAND, -, --help)\n";
             return 1;
         } else {
             sources.push_back(Source{Source::Script, a, 0, Shown(a, 200)});
@@ -413,22 +432,26 @@ int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
         }
         return 0;
     };
-    for (const Source& s : sources) {
-        if (s.kind == Source::Inline) {
-            if (!session->Run(s.text, &why)) return failed("-e:" + std::to_string(s.index));
-        } else if (s.kind == Source::Input) {
-            if (lines(in, "-") != 0) return 1;
-        } else {
-            std::ifstream file(s.text);
-            if (!file) {
-                err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
-                return 1;
+    auto runSources = [&]() {
+        for (const Source& s : sources) {
+            if (s.kind == Source::Inline) {
+                if (!session->Run(s.text, &why)) return failed("-e:" + std::to_string(s.index));
+            } else if (s.kind == Source::Input) {
+                if (lines(in, "-") != 0) return 1;
+            } else {
+                std::ifstream file(s.text);
+                if (!file) {
+                    err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
+                    return 1;
+                }
+                if (lines(file, s.display) != 0) return 1;
             }
-            if (lines(file, s.display) != 0) return 1;
         }
-    }
-    out.flush();
-    return 0;
+        out.flush();
+        return 0;
+    };
+    if (serving) return serve(*session, serveAddress, runSources, out, err);
+    return runSources();
 }
 
 }  // namespace host
