@@ -88,7 +88,7 @@ void Cockpit::Run(const std::function<bool()>& stopRequested) {
         }
         batch.clear();
         if (run_.running) Advance();
-        if (dirty_ && (!run_.running || Clock::now() - lastPublish_ >= options_.publishEvery)) Publish();
+        if (dirty_ && (!run_.running || Clock::now() >= NextPublish())) Publish();
 
         Clock::time_point wake = Clock::now() + kIdleWake;
         if (run_.running) {
@@ -100,7 +100,7 @@ void Cockpit::Run(const std::function<bool()>& stopRequested) {
                 auto due = anchorWall_ +
                            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(after));
                 wake = std::min(wake, due);
-                if (dirty_) wake = std::min(wake, lastPublish_ + options_.publishEvery);
+                if (dirty_) wake = std::min(wake, NextPublish());
             }
         }
         std::unique_lock<std::mutex> lock(taskMutex_);
@@ -177,9 +177,16 @@ bool Cockpit::Steps(long long n, std::string* why) {
                    " steps: the server is shutting down";
             return false;
         }
-        if (Clock::now() - lastPublish_ >= options_.publishEvery) Publish();
+        if (Clock::now() >= NextPublish()) Publish();
     }
     return true;
+}
+
+Cockpit::Clock::time_point Cockpit::NextPublish() const {
+    // A state that took c to make waits c (1 - share) / share after the last.
+    auto wait = std::chrono::duration_cast<Clock::duration>(
+        publishCost_ * ((1 - options_.publishShare) / options_.publishShare));
+    return lastPublish_ + std::max<Clock::duration>(options_.publishEvery, wait);
 }
 
 void Cockpit::Anchor() {
@@ -238,15 +245,24 @@ std::string Cockpit::Picture(const std::vector<std::string>& names, std::string*
         vessels.push_back(v);
         key += v->name + "\n";
     }
-    if (pictureChanges_ != changes_ || pictureKey_ != key) {
+    // A picture of the same vessels not long ago stands in for a new one
+    // when drawing takes more than its share of the time.
+    Clock::time_point start = Clock::now();
+    double since = std::chrono::duration<double>(start - pictureAt_ + pictureCost_).count();
+    bool fresh = pictureChanges_ == changes_ ||
+                 std::chrono::duration<double>(pictureCost_).count() > options_.pictureShare * since;
+    if (pictureKey_ != key || !fresh) {
         picture_ = WorldPicture(world_, vessels);
         pictureKey_ = key;
         pictureChanges_ = changes_;
+        pictureAt_ = Clock::now();
+        pictureCost_ = pictureAt_ - start;
     }
     return picture_;
 }
 
 void Cockpit::Publish() {
+    Clock::time_point start = Clock::now();
     Vessel* focus = world_.Focus();
     if (focus == nullptr) {
         traceVessel_.clear();
@@ -272,6 +288,7 @@ void Cockpit::Publish() {
     }
     snapReady_.notify_all();
     lastPublish_ = Clock::now();
+    publishCost_ = lastPublish_ - start;
     dirty_ = false;
 }
 

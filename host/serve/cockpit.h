@@ -28,8 +28,12 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Options {
-        // While time runs, the state is published at most this often.
+        // While time runs, the state is published at most this often, and
+        // the state and the picture take at most these shares of the
+        // simulation thread's time: in a large world they come less often.
         std::chrono::milliseconds publishEvery{100};
+        double publishShare = 0.025;
+        double pictureShare = 0.05;
         // Tasks that may wait at once; more are refused.
         size_t maxWaiting = 256;
         // The focus vessel's trace lines kept for the page.
@@ -109,6 +113,8 @@ private:
     bool StepSlice(long long n, std::string* why);
     void Anchor();
     bool StopAsked() const { return stopping_ || (stopRequested_ && stopRequested_()); }
+    // When time running may publish the next state.
+    Clock::time_point NextPublish() const;
 
     World& world_;
     Options options_;
@@ -119,10 +125,13 @@ private:
     double anchorSim_ = 0;
     long long slice_ = 1;  // steps that take about a slice of time
     Clock::time_point lastPublish_;
+    Clock::duration publishCost_{0};
     bool dirty_ = true;
     uint64_t changes_ = 0;
     std::string pictureKey_, picture_;
     uint64_t pictureChanges_ = ~0ull;
+    Clock::time_point pictureAt_;
+    Clock::duration pictureCost_{0};
     std::string traceVessel_;
     std::deque<std::string> trace_;
     std::function<bool()> stopRequested_;
