@@ -6,7 +6,9 @@
 #include <future>
 #include <thread>
 
+#include "host_session.h"
 #include "serve_fixture.h"
+#include "temp_root.h"
 
 using servetest::ServeTest;
 
@@ -60,6 +62,38 @@ TEST_F(ServeTest, StopEndsALongRunAndRefusesWhatWaits) {
     EXPECT_THROW(waiting.get(), std::future_error);
     EXPECT_FALSE(cockpit->Ask([] { return 1; }).valid()) << "a stopped cockpit took a task";
     simulation.join();
+}
+
+}  // namespace
+
+namespace {
+
+// A picture that takes more than its share of the time is drawn again only
+// when enough time has passed; one that may take all the time, whenever the
+// world changed.
+TEST(PictureShareTest, AStalePictureStandsInOnlyBeyondItsShare) {
+    testsupport::TempRoot root;
+    std::ostringstream out;
+    std::string why;
+    auto session = host::Session::Open(root.Path(), out, &why);
+    ASSERT_NE(session, nullptr) << why;
+    ASSERT_TRUE(session->Run("scenario Scenarios/Story.scn", &why)) << why;
+    struct Case {
+        double share;
+        bool redrawn;
+    } cases[] = {{1.0, true}, {1e-12, false}};
+    for (const Case& c : cases) {
+        host::Cockpit::Options options;
+        options.pictureShare = c.share;
+        host::Cockpit cockpit(*host::World::Current(), options);
+        std::string before = cockpit.Picture({}, &why);
+        ASSERT_FALSE(before.empty()) << why;
+        cockpit.Command("move Pod1 0 0 300");
+        std::string after = cockpit.Picture({}, &why);
+        EXPECT_EQ(after != before, c.redrawn) << "share " << c.share;
+        // Other vessels are another picture, drawn whatever the share.
+        EXPECT_NE(cockpit.Picture({"Pod1"}, &why), after) << "share " << c.share;
+    }
 }
 
 }  // namespace
