@@ -81,14 +81,15 @@ TEST(PictureShareTest, AStalePictureStandsInOnlyBeyondItsShare) {
     struct Case {
         double share;
         bool redrawn;
-    } cases[] = {{1.0, true}, {1e-12, false}};
+        const char* move;  // somewhere the pod has not been
+    } cases[] = {{1.0, true, "move Pod1 0 0 300"}, {1e-12, false, "move Pod1 0 0 600"}};
     for (const Case& c : cases) {
         host::Cockpit::Options options;
         options.pictureShare = c.share;
         host::Cockpit cockpit(*host::World::Current(), options);
         std::string before = cockpit.Picture({}, &why);
         ASSERT_FALSE(before.empty()) << why;
-        cockpit.Command("move Pod1 0 0 300");
+        ASSERT_EQ(cockpit.Command(c.move).outcome, host::Cockpit::CommandResult::Done);
         std::string after = cockpit.Picture({}, &why);
         EXPECT_EQ(after != before, c.redrawn) << "share " << c.share;
         // Other vessels are another picture, drawn whatever the share.
