@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "command_line.h"
 #include "picture.h"
@@ -20,6 +21,15 @@ constexpr std::chrono::milliseconds kIdleWake{50};
 constexpr double kMaxLagSeconds = 0.5;
 
 double Seconds(Cockpit::Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// What the simulation thread itself spent, however busy the machine: a
+// share of its time must not shrink because other programs take the cores.
+Cockpit::Clock::duration ThreadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::duration_cast<Cockpit::Clock::duration>(std::chrono::seconds(t.tv_sec) +
+                                                                std::chrono::nanoseconds(t.tv_nsec));
+}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -248,6 +258,7 @@ std::string Cockpit::Picture(const std::vector<std::string>& names, std::string*
     // A picture of the same vessels not long ago stands in for a new one
     // when drawing takes more than its share of the time.
     Clock::time_point start = Clock::now();
+    Clock::duration cpuStart = ThreadTime();
     double since = std::chrono::duration<double>(start - pictureAt_ + pictureCost_).count();
     bool fresh = pictureChanges_ == changes_ ||
                  std::chrono::duration<double>(pictureCost_).count() > options_.pictureShare * since;
@@ -256,13 +267,13 @@ std::string Cockpit::Picture(const std::vector<std::string>& names, std::string*
         pictureKey_ = key;
         pictureChanges_ = changes_;
         pictureAt_ = Clock::now();
-        pictureCost_ = pictureAt_ - start;
+        pictureCost_ = ThreadTime() - cpuStart;
     }
     return picture_;
 }
 
 void Cockpit::Publish() {
-    Clock::time_point start = Clock::now();
+    Clock::duration cpuStart = ThreadTime();
     Vessel* focus = world_.Focus();
     if (focus == nullptr) {
         traceVessel_.clear();
@@ -288,7 +299,7 @@ void Cockpit::Publish() {
     }
     snapReady_.notify_all();
     lastPublish_ = Clock::now();
-    publishCost_ = lastPublish_ - start;
+    publishCost_ = ThreadTime() - cpuStart;
     dirty_ = false;
 }
 

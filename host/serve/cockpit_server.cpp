@@ -16,12 +16,18 @@ namespace {
 
 using nlohmann::json;
 
+// With a parameter these are types that the HTTP library does not compress
+// for a browser that accepts it: compressing the picture of a large world
+// kept the page waiting for seconds.
+const char* const kJson = "application/json; charset=utf-8";
+const char* const kSvg = "image/svg+xml; charset=utf-8";
+
 // Long enough that a proxy does not give up on a quiet stream.
 constexpr std::chrono::seconds kStreamIdle{15};
 
 void Send(httplib::Response& res, int status, const json& body) {
     res.status = status;
-    res.set_content(JsonText(body), "application/json");
+    res.set_content(JsonText(body), kJson);
 }
 
 void Refuse(httplib::Response& res, int status, const std::string& why) {
@@ -69,7 +75,7 @@ const char* PageType(const std::string& file) {
     if (ext == "html") return "text/html; charset=utf-8";
     if (ext == "css") return "text/css; charset=utf-8";
     if (ext == "js") return "text/javascript; charset=utf-8";
-    if (ext == "svg") return "image/svg+xml";
+    if (ext == "svg") return kSvg;
     return "image/png";
 }
 
@@ -174,7 +180,7 @@ void CockpitServer::Routes() {
         if (!in || !(content << in.rdbuf())) return Refuse(res, 404, "no such page: " + text::Shown(file));
         res.set_content(content.str(), PageType(file));
         res.set_header("Content-Security-Policy",
-                       "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; base-uri 'none'");
+                       "default-src 'self'; img-src 'self' data: blob:; frame-ancestors 'none'; base-uri 'none'");
         res.set_header("X-Frame-Options", "DENY");
         // The page's own requests then carry the token that opened it.
         if (!config_.at.token.empty() && req.has_param("token"))
@@ -188,7 +194,7 @@ void CockpitServer::Routes() {
 
     // ---- the API
     http.Get("/api/state", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(cockpit_.Latest()->json, "application/json");
+        res.set_content(cockpit_.Latest()->json, kJson);
     });
 
     http.Get("/api/stream", [this](const httplib::Request&, httplib::Response& res) {
@@ -293,7 +299,7 @@ void CockpitServer::Routes() {
         std::pair<int, std::string> answer;
         if (!Await(f, config_.answerWithin, res, &answer)) return;
         if (answer.first != 200) return Refuse(res, answer.first, answer.second);
-        res.set_content(answer.second, svg ? "image/svg+xml" : "application/json");
+        res.set_content(answer.second, svg ? kSvg : kJson);
     };
     http.Get("/api/hud",
              [hud](const httplib::Request& req, httplib::Response& res) { hud(false, req, res); });
@@ -310,7 +316,7 @@ void CockpitServer::Routes() {
         std::pair<std::string, std::string> answer;
         if (!Await(f, config_.answerWithin, res, &answer)) return;
         if (answer.first.empty()) return Refuse(res, 404, answer.second);
-        res.set_content(answer.first, "image/svg+xml");
+        res.set_content(answer.first, kSvg);
     });
 }
 

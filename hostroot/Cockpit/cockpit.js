@@ -10,9 +10,14 @@
   // What the page knows, for whoever looks (the browser test does).
   const cockpit = {
     snap: null,       // the newest state
+    received: 0,      // states the stream brought
     updates: 0,       // states drawn
+    drawMs: 0,        // time spent drawing them
     pictures: 0,      // pictures drawn
-    pictureVersion: 0 // the state the picture shows
+    pictureVersion: 0, // the state the picture shows
+    hulls: [],        // the vessels' hulls in the picture shown: name, x, y, r
+    fetchMs: 0,       // time spent waiting for pictures
+    showMs: 0         // time spent putting them on the page
   };
   window.cockpit = cockpit;
 
@@ -91,6 +96,7 @@
   function connect() {
     const stream = new EventSource('/api/stream');
     stream.addEventListener('state', (e) => {
+      cockpit.received++;
       pending = e.data;
       if (!drawing) {
         drawing = true;
@@ -104,9 +110,11 @@
   function drawPending() {
     drawing = false;
     if (pending === null) return;
+    const start = performance.now();
     const snap = JSON.parse(pending);
     pending = null;
     draw(snap);
+    cockpit.drawMs += performance.now() - start;
   }
 
   function draw(snap) {
@@ -278,10 +286,14 @@
 
   function drawPlot(plot, q) {
     const canvas = plot.querySelector('canvas');
-    const w = canvas.clientWidth || 260;
-    const h = canvas.clientHeight || 120;
-    if (canvas.width !== w) canvas.width = w;
-    if (canvas.height !== h) canvas.height = h;
+    // Measured once: reading a size on every state would lay the page out each time.
+    if (!canvas.dataset.sized) {
+      canvas.width = canvas.clientWidth || 260;
+      canvas.height = canvas.clientHeight || 120;
+      canvas.dataset.sized = '1';
+    }
+    const w = canvas.width;
+    const h = canvas.height;
     const g = canvas.getContext('2d');
     g.clearRect(0, 0, w, h);
     const t = history.t;
@@ -327,13 +339,17 @@
   let viewBox = null;   // what the page shows of the picture, in its units
   let fullBox = null;   // the whole picture
   let pictureBusy = false;
+  let pictureAsked = 0; // the state the last picture was asked for
   let lastPictureAt = 0;
   const kPictureEvery = 150; // ms, at least, between two pictures
+  // A picture takes the page's time to draw (a large world's, much of it):
+  // the next waits four times as long, so that states still come through.
+  let pictureDrawMs = 0;
 
   async function refreshPicture() {
     const snap = cockpit.snap;
-    if (!snap || pictureBusy || snap.version <= cockpit.pictureVersion) return;
-    const wait = lastPictureAt + kPictureEvery - performance.now();
+    if (!snap || pictureBusy || snap.version <= pictureAsked) return;
+    const wait = lastPictureAt + Math.max(kPictureEvery, 4 * pictureDrawMs) - performance.now();
     if (wait > 0) {
       pictureBusy = true;
       setTimeout(() => {
@@ -344,34 +360,86 @@
     }
     pictureBusy = true;
     const version = snap.version;
+    pictureAsked = version;
     lastPictureAt = performance.now();
     try {
       const res = await fetch('/api/picture.svg');
-      if (res.ok) showPicture(await res.text(), version);
+      const text = res.ok ? await res.text() : null;
+      cockpit.fetchMs += performance.now() - lastPictureAt;
+      const shown = performance.now();
+      if (text) showPicture(text, version);
+      cockpit.showMs += performance.now() - shown;
     } catch (e) {
       say('the picture did not come', true);
     }
     pictureBusy = false;
-    if (cockpit.snap.version > cockpit.pictureVersion) refreshPicture();
+    if (cockpit.snap.version > pictureAsked) refreshPicture();
   }
 
+  // The picture goes in as an image, not as thousands of elements: a large
+  // world's picture would otherwise hold the page up for half a second each
+  // time. The hulls are read from its text, for clicks.
+  const entities = { '&amp;': '&', '&lt;': '<', '&gt;': '>', '&quot;': '"' };
+  const unescape = (t) => t.replace(/&(amp|lt|gt|quot);/g, (m) => entities[m]);
+
   function showPicture(text, version) {
-    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
-    const svg = doc.documentElement;
-    if (svg.nodeName !== 'svg') return;
-    const box = (svg.getAttribute('viewBox') || '').split(/[\s,]+/).map(Number);
-    if (box.length === 4 && box.every(isFinite)) {
-      const changed = !fullBox || fullBox.some((x, i) => x !== box[i]);
-      fullBox = box;
-      if (!viewBox || changed) viewBox = box.slice();
+    const head = /<svg[^>]*\sviewBox="([^"]+)"/.exec(text);
+    if (!head) return;
+    const box = head[1].split(/[\s,]+/).map(Number);
+    if (box.length !== 4 || !box.every(isFinite)) return;
+    const hulls = [];
+    const circle = /<circle class="hull" data-vessel="([^"]*)" cx="([^"]+)" cy="([^"]+)" r="([^"]+)"/g;
+    for (let m; (m = circle.exec(text));) hulls.push({ name: unescape(m[1]), x: +m[2], y: +m[3], r: +m[4] });
+    const changed = !fullBox || fullBox.some((x, i) => x !== box[i]);
+    fullBox = box;
+    if (!viewBox || changed) viewBox = box.slice();
+
+    let svg = $('view').querySelector('svg');
+    if (!svg) {
+      svg = document.createElementNS(SVG, 'svg');
+      $('view').appendChild(svg);
     }
-    const shown = document.importNode(svg, true);
-    shown.removeAttribute('width');
-    shown.removeAttribute('height');
-    if (viewBox) shown.setAttribute('viewBox', viewBox.join(' '));
-    $('view').replaceChildren(shown);
-    cockpit.pictureVersion = version;
-    cockpit.pictures++;
+    const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
+    const image = document.createElementNS(SVG, 'image');
+    image.setAttribute('x', box[0]);
+    image.setAttribute('y', box[1]);
+    image.setAttribute('width', box[2]);
+    image.setAttribute('height', box[3]);
+    const asked = performance.now();
+    const done = () => {
+      pictureDrawMs = performance.now() - asked;
+      for (const old of svg.querySelectorAll('image')) {
+        if (old !== image) {
+          URL.revokeObjectURL(old.getAttribute('href'));
+          old.remove();
+        }
+      }
+      cockpit.hulls = hulls;
+      cockpit.pictureVersion = version;
+      cockpit.pictures++;
+    };
+    image.addEventListener('load', done, { once: true });
+    image.addEventListener('error', () => {
+      URL.revokeObjectURL(url);
+      image.remove();
+    }, { once: true });
+    image.setAttribute('href', url);
+    svg.appendChild(image);
+    applyView();
+  }
+
+  // The vessel whose hull is under a point of the picture, the nearest of several.
+  function vesselAt(at) {
+    let best = null;
+    let bestDistance = Infinity;
+    for (const h of cockpit.hulls) {
+      const d = Math.hypot(at.x - h.x, at.y - h.y);
+      if (d <= Math.max(h.r, 6) && d < bestDistance) {
+        best = h.name;
+        bestDistance = d;
+      }
+    }
+    return best;
   }
 
   function applyView() {
@@ -411,7 +479,7 @@
   view.addEventListener('pointerdown', (e) => {
     const at = toPicture(e.clientX, e.clientY);
     if (!at) return;
-    drag = { x: e.clientX, y: e.clientY, at: at, moved: false, target: e.target };
+    drag = { x: e.clientX, y: e.clientY, at: at, moved: false };
     view.setPointerCapture(e.pointerId);
   });
   view.addEventListener('pointermove', (e) => {
@@ -428,8 +496,7 @@
   view.addEventListener('pointerup', () => {
     view.classList.remove('dragging');
     if (drag && !drag.moved) {
-      const hit = drag.target.closest && drag.target.closest('[data-vessel]');
-      const name = hit && hit.getAttribute('data-vessel');
+      const name = vesselAt(drag.at);
       if (name) command('focus ' + name);
     }
     drag = null;

@@ -253,7 +253,7 @@ TEST_F(ServeTest, PicturesAreTheHostsOwn) {
     httplib::Result world = Get("/api/picture.svg");
     ASSERT_TRUE(world);
     EXPECT_EQ(world->status, 200);
-    EXPECT_EQ(world->get_header_value("Content-Type"), "image/svg+xml");
+    EXPECT_EQ(world->get_header_value("Content-Type"), "image/svg+xml; charset=utf-8");
     EXPECT_EQ(world->body, root.Read("Pictures/Api.svg"));
 
     Command("draw world Pictures/Two.svg Vandor1 Pod1");
@@ -265,6 +265,19 @@ TEST_F(ServeTest, PicturesAreTheHostsOwn) {
     httplib::Result hud = Get("/api/hud.svg?vessel=Vandor1");
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->body, root.Read("Pictures/Hud.svg"));
+}
+
+// A browser accepts compressed answers; squeezing a large world's picture
+// would keep it waiting longer than sending it does on this machine.
+TEST_F(ServeTest, AnswersAreSentAsTheyAre) {
+    httplib::Headers h = Proper();
+    h.emplace("Accept-Encoding", "gzip, deflate, br");
+    for (const char* path : {"/api/picture.svg", "/api/state", "/api/hud.svg?vessel=Vandor1", "/api/hud"}) {
+        httplib::Result r = Get(path, h);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 200) << path;
+        EXPECT_EQ(r->get_header_value("Content-Encoding"), "") << path;
+    }
 }
 
 TEST_F(ServeTest, HudTextsAsPaintedAndOutOfTheTrace) {

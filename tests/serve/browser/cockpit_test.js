@@ -70,7 +70,8 @@ function assert(condition, message) {
 }
 
 const rowNames = (page) => page.$$eval('#vessels tbody tr', (rows) => rows.map((r) => r.dataset.vessel));
-const hullNames = (page) => page.$$eval('#view svg circle.hull', (cs) => cs.map((c) => c.getAttribute('data-vessel')));
+// The hulls of the picture on show, as the page read them from it.
+const hullNames = (page) => page.evaluate(() => window.cockpit.hulls.map((h) => h.name));
 const hudText = (page) => page.$eval('#hud', (h) => h.textContent);
 const crewCell = (page, name) => page.$eval('#vessels tbody tr[data-vessel="' + name + '"] td:nth-child(6)', (td) => td.textContent);
 const shownTime = (page) => page.$eval('#time', (t) => Number(t.textContent));
@@ -117,7 +118,7 @@ async function main() {
       await page.keyboard.up('Alt');
       await page.waitForFunction((f) => document.querySelector('#vessels tbody tr[data-vessel="' + f + '"]'),
         { timeout: waitLimit }, figure);
-      await page.waitForFunction((f) => document.querySelectorAll('#view svg circle.hull[data-vessel="' + f + '"]').length === 2,
+      await page.waitForFunction((f) => window.cockpit.hulls.filter((h) => h.name === f).length === 2,
         { timeout: waitLimit }, figure);
       await page.waitForFunction(() => /Crew on board Vandor: 1\b/.test(document.querySelector('#hud').textContent),
         { timeout: waitLimit });
