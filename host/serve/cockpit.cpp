@@ -94,11 +94,15 @@ void Cockpit::Run(const std::function<bool()>& stopRequested) {
         }
         for (auto& task : batch) {
             if (StopAsked()) break;
+            Clock::duration cpuStart = ThreadTime();
+            inTask_ = true;
             task();
+            inTask_ = false;
+            serving_ += ThreadTime() - cpuStart;
         }
         batch.clear();
         if (run_.running) Advance();
-        if (dirty_ && (!run_.running || Clock::now() >= NextPublish())) Publish();
+        if (dirty_ && (!run_.running || PublishDue())) Publish();
 
         Clock::time_point wake = Clock::now() + kIdleWake;
         if (run_.running) {
@@ -110,11 +114,14 @@ void Cockpit::Run(const std::function<bool()>& stopRequested) {
                 auto due = anchorWall_ +
                            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(after));
                 wake = std::min(wake, due);
-                if (dirty_) wake = std::min(wake, NextPublish());
+                Clock::time_point publish = lastPublish_ + options_.publishEvery;
+                if (dirty_ && publish > Clock::now()) wake = std::min(wake, publish);
             }
         }
         std::unique_lock<std::mutex> lock(taskMutex_);
+        Clock::time_point sleep = Clock::now();
         taskReady_.wait_until(lock, wake, [&] { return stopping_ || !tasks_.empty(); });
+        slept_ += Clock::now() - sleep;
     }
     Stop();
     // What still waits will not run; its askers learn so from their futures.
@@ -166,7 +173,10 @@ Cockpit::CommandResult Cockpit::Command(const std::string& line) {
 
 bool Cockpit::StepSlice(long long n, std::string* why) {
     Clock::time_point start = Clock::now();
+    Clock::duration cpuStart = ThreadTime();
     bool ok = cli_.Run("step " + std::to_string(n), why);
+    // Steps a command asked for are the world's time, not the serving's.
+    if (inTask_) serving_ -= ThreadTime() - cpuStart;
     double each = Seconds(Clock::now() - start) / static_cast<double>(n);
     // Aim the next slice at the slice's length, growing at most tenfold.
     double fits = each > 0 ? Seconds(kSlice) / each : 1e9;
@@ -187,16 +197,17 @@ bool Cockpit::Steps(long long n, std::string* why) {
                    " steps: the server is shutting down";
             return false;
         }
-        if (Clock::now() >= NextPublish()) Publish();
+        if (PublishDue()) Publish();
     }
     return true;
 }
 
-Cockpit::Clock::time_point Cockpit::NextPublish() const {
-    // A state that took c to make waits c (1 - share) / share after the last.
-    auto wait = std::chrono::duration_cast<Clock::duration>(
-        publishCost_ * ((1 - options_.publishShare) / options_.publishShare));
-    return lastPublish_ + std::max<Clock::duration>(options_.publishEvery, wait);
+Cockpit::Clock::duration Cockpit::OwnTime() const { return ThreadTime() + slept_; }
+
+bool Cockpit::PublishDue() const {
+    if (Clock::now() - lastPublish_ < options_.publishEvery) return false;
+    double since = std::chrono::duration<double>(OwnTime() - lastPublishOwn_).count();
+    return std::chrono::duration<double>(publishCost_).count() <= options_.publishShare * since;
 }
 
 void Cockpit::Anchor() {
@@ -243,30 +254,30 @@ void Cockpit::Advance() {
     } while (Clock::now() - start < kSlice && !StopAsked());
 }
 
-std::string Cockpit::Picture(const std::vector<std::string>& names, std::string* why) {
+std::shared_ptr<const std::string> Cockpit::Picture(const std::vector<std::string>& names, std::string* why) {
     std::vector<Vessel*> vessels;
     std::string key;
     for (const std::string& name : names) {
         Vessel* v = world_.Find(name);
         if (v == nullptr) {
             *why = "no vessel named " + text::Shown(name);
-            return {};
+            return nullptr;
         }
         vessels.push_back(v);
         key += v->name + "\n";
     }
     // A picture of the same vessels not long ago stands in for a new one
     // when drawing takes more than its share of the time.
-    Clock::time_point start = Clock::now();
     Clock::duration cpuStart = ThreadTime();
-    double since = std::chrono::duration<double>(start - pictureAt_ + pictureCost_).count();
+    Clock::duration own = OwnTime();
+    double since = std::chrono::duration<double>(own - pictureOwn_).count();
     bool fresh = pictureChanges_ == changes_ ||
                  std::chrono::duration<double>(pictureCost_).count() > options_.pictureShare * since;
     if (pictureKey_ != key || !fresh) {
-        picture_ = WorldPicture(world_, vessels);
+        picture_ = std::make_shared<const std::string>(WorldPicture(world_, vessels));
         pictureKey_ = key;
         pictureChanges_ = changes_;
-        pictureAt_ = Clock::now();
+        pictureOwn_ = own;
         pictureCost_ = ThreadTime() - cpuStart;
     }
     return picture_;
@@ -274,6 +285,7 @@ std::string Cockpit::Picture(const std::vector<std::string>& names, std::string*
 
 void Cockpit::Publish() {
     Clock::duration cpuStart = ThreadTime();
+    lastPublishOwn_ = OwnTime();
     Vessel* focus = world_.Focus();
     if (focus == nullptr) {
         traceVessel_.clear();
@@ -300,6 +312,7 @@ void Cockpit::Publish() {
     snapReady_.notify_all();
     lastPublish_ = Clock::now();
     publishCost_ = ThreadTime() - cpuStart;
+    if (!inTask_) serving_ += publishCost_;
     dirty_ = false;
 }
 

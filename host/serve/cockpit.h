@@ -30,10 +30,11 @@ public:
     struct Options {
         // While time runs, the state is published at most this often, and
         // the state and the picture take at most these shares of the
-        // simulation thread's time: in a large world they come less often.
+        // simulation thread's own time (what it worked and slept): in a
+        // large world they come less often.
         std::chrono::milliseconds publishEvery{100};
-        double publishShare = 0.025;
-        double pictureShare = 0.05;
+        double publishShare = 0.02;
+        double pictureShare = 0.03;
         // Tasks that may wait at once; more are refused.
         size_t maxWaiting = 256;
         // The focus vessel's trace lines kept for the page.
@@ -98,12 +99,16 @@ public:
     void SetSpeed(double speed);
     // Steps as time runs, as far as is due now; what Run does each turn.
     void Advance();
-    // The picture of the named vessels (all when none); empty, with *why,
-    // when one is not there.
-    std::string Picture(const std::vector<std::string>& names, std::string* why);
+    // The picture of the named vessels (all when none); null, with *why,
+    // when one is not there. Shared, so that handing it out copies nothing
+    // on this thread.
+    std::shared_ptr<const std::string> Picture(const std::vector<std::string>& names, std::string* why);
     // The state now, as the next snapshot.
     void Publish();
     World& GetWorld() { return world_; }
+    // CPU time this thread spent serving: making states and answering
+    // requests, without the steps that commands asked for.
+    double ServingSeconds() const { return std::chrono::duration<double>(serving_).count(); }
     const RunState& Running() const { return run_; }
 
 private:
@@ -113,8 +118,11 @@ private:
     bool StepSlice(long long n, std::string* why);
     void Anchor();
     bool StopAsked() const { return stopping_ || (stopRequested_ && stopRequested_()); }
-    // When time running may publish the next state.
-    Clock::time_point NextPublish() const;
+    // Whether time running may publish the next state now.
+    bool PublishDue() const;
+    // The thread's own time: what it worked and what it slept, not what
+    // other programs kept it waiting for the cores.
+    Clock::duration OwnTime() const;
 
     World& world_;
     Options options_;
@@ -125,12 +133,17 @@ private:
     double anchorSim_ = 0;
     long long slice_ = 1;  // steps that take about a slice of time
     Clock::time_point lastPublish_;
+    Clock::duration lastPublishOwn_{0};  // own time at the start of the last publish
     Clock::duration publishCost_{0};
+    Clock::duration slept_{0};
+    Clock::duration serving_{0};
+    bool inTask_ = false;
     bool dirty_ = true;
     uint64_t changes_ = 0;
-    std::string pictureKey_, picture_;
+    std::string pictureKey_;
+    std::shared_ptr<const std::string> picture_;
     uint64_t pictureChanges_ = ~0ull;
-    Clock::time_point pictureAt_;
+    Clock::duration pictureOwn_{0};  // own time at the start of the last drawing
     Clock::duration pictureCost_{0};
     std::string traceVessel_;
     std::deque<std::string> trace_;

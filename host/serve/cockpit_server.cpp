@@ -179,8 +179,9 @@ void CockpitServer::Routes() {
         std::ostringstream content;
         if (!in || !(content << in.rdbuf())) return Refuse(res, 404, "no such page: " + text::Shown(file));
         res.set_content(content.str(), PageType(file));
-        res.set_header("Content-Security-Policy",
-                       "default-src 'self'; img-src 'self' data: blob:; frame-ancestors 'none'; base-uri 'none'");
+        res.set_header(
+            "Content-Security-Policy",
+            "default-src 'self'; img-src 'self' data: blob:; frame-ancestors 'none'; base-uri 'none'");
         res.set_header("X-Frame-Options", "DENY");
         // The page's own requests then carry the token that opened it.
         if (!config_.at.token.empty() && req.has_param("token"))
@@ -308,15 +309,15 @@ void CockpitServer::Routes() {
 
     http.Get("/api/picture.svg", [this](const httplib::Request& req, httplib::Response& res) {
         std::vector<std::string> names = SplitNames(req.get_param_value("vessels"));
-        auto f = cockpit_.Ask([this, names]() -> std::pair<std::string, std::string> {
+        auto f = cockpit_.Ask([this, names]() -> std::pair<std::shared_ptr<const std::string>, std::string> {
             std::string why;
-            std::string svg = cockpit_.Picture(names, &why);
+            std::shared_ptr<const std::string> svg = cockpit_.Picture(names, &why);
             return {svg, why};
         });
-        std::pair<std::string, std::string> answer;
+        std::pair<std::shared_ptr<const std::string>, std::string> answer;
         if (!Await(f, config_.answerWithin, res, &answer)) return;
-        if (answer.first.empty()) return Refuse(res, 404, answer.second);
-        res.set_content(answer.first, kSvg);
+        if (!answer.first) return Refuse(res, 404, answer.second);
+        res.set_content(*answer.first, kSvg);
     });
 }
 

@@ -187,7 +187,7 @@ TEST_F(ServeTest, BadRequestsGetA4xxWithAMessage) {
 
 TEST_F(ServeTest, StreamSendsTheStateAndEachChange) {
     std::promise<double> stepped;
-    std::atomic<bool> done{false};
+    std::thread stepper;
     std::thread reader([&] {
         httplib::Client c("127.0.0.1", Port());
         std::string buffer;
@@ -207,10 +207,9 @@ TEST_F(ServeTest, StreamSendsTheStateAndEachChange) {
                     // The stream opens with the world as it is.
                     EXPECT_EQ(s["time"], 0.0);
                     EXPECT_EQ(s["vessels"].size(), 3u);
-                    std::thread([this] { Command("step"); }).detach();
+                    stepper = std::thread([this] { Command("step"); });
                 } else if (s["time"].get<double>() > 0) {
                     stepped.set_value(s["time"].get<double>());
-                    done = true;
                     return false;
                 }
             }
@@ -221,6 +220,7 @@ TEST_F(ServeTest, StreamSendsTheStateAndEachChange) {
     bool came = time.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     if (!came) StopAll();  // ends the stream
     reader.join();
+    if (stepper.joinable()) stepper.join();
     ASSERT_TRUE(came) << "no state came after the step";
     EXPECT_DOUBLE_EQ(time.get(), 0.1);  // one step of the default length
 }

@@ -87,13 +87,14 @@ TEST(PictureShareTest, AStalePictureStandsInOnlyBeyondItsShare) {
         host::Cockpit::Options options;
         options.pictureShare = c.share;
         host::Cockpit cockpit(*host::World::Current(), options);
-        std::string before = cockpit.Picture({}, &why);
-        ASSERT_FALSE(before.empty()) << why;
+        std::shared_ptr<const std::string> first = cockpit.Picture({}, &why);
+        ASSERT_TRUE(first) << why;
+        std::string before = *first;
         ASSERT_EQ(cockpit.Command(c.move).outcome, host::Cockpit::CommandResult::Done);
-        std::string after = cockpit.Picture({}, &why);
+        std::string after = *cockpit.Picture({}, &why);
         EXPECT_EQ(after != before, c.redrawn) << "share " << c.share;
         // Other vessels are another picture, drawn whatever the share.
-        EXPECT_NE(cockpit.Picture({"Pod1"}, &why), after) << "share " << c.share;
+        EXPECT_NE(*cockpit.Picture({"Pod1"}, &why), after) << "share " << c.share;
     }
 }
 
