@@ -291,7 +291,8 @@ TEST_F(ServeTest, HudTextsAsPaintedAndOutOfTheTrace) {
     EXPECT_TRUE(counted) << r->body;
     // Looking is not something the vessel did.
     EXPECT_EQ(Command("print trace Vandor1")["output"], "");
-    for (const json& line : State()["trace"]["lines"])
+    json state = State();
+    for (const json& line : state["trace"]["lines"])
         EXPECT_EQ(line.get<std::string>().find("TextOutA"), std::string::npos) << line;
 }
 
