@@ -160,6 +160,23 @@ async function main() {
       assert(out.includes('Vandor1'), 'the command box did not show the command\'s output: ' + out);
       assert(consoleErrors.length === 0, 'console errors: ' + consoleErrors.join(' | '));
     });
+
+    await check('clicking a vessel in the view gives it the focus', page, async () => {
+      // Where Vandor2's hull in the view from above lies on the screen, with
+      // the view scrolled back in after the command box.
+      const at = await page.evaluate(() => {
+        document.querySelector('#view').scrollIntoView();
+        const hull = window.cockpit.hulls.find((h) => h.name === 'Vandor2');
+        const m = document.querySelector('#view svg').getScreenCTM();
+        const p = new DOMPoint(hull.x, hull.y).matrixTransform(m);
+        return { x: p.x, y: p.y };
+      });
+      await page.mouse.click(at.x, at.y);
+      await page.waitForFunction(() => window.cockpit.snap.focus === 'Vandor2', { timeout: waitLimit });
+      await page.waitForFunction(() => document.querySelector('#focus-name').textContent === 'Vandor2',
+        { timeout: waitLimit });
+      assert(consoleErrors.length === 0, 'console errors: ' + consoleErrors.join(' | '));
+    });
   } finally {
     await browser.close();
     run.host.kill('SIGTERM');
