@@ -336,7 +336,8 @@ std::string ScriptTooLarge() {
            std::to_string(kMaxScriptBytes) + " bytes), the most a script may hold";
 }
 
-const char* const kUsage = "usage: headless-host [--root DIR] [-e COMMAND]... [SCRIPT|-]...\n";
+const char* const kUsage =
+    "usage: headless-host [--root DIR] [--serve [ADDR:]PORT] [-e COMMAND]... [SCRIPT|-]...\n";
 
 void Help(std::ostream& out) {
     out << kUsage
@@ -345,6 +346,9 @@ void Help(std::ostream& out) {
            "looked for where you stand, then in the root; scenarios and saves are in the root\n"
            "(default: the root staged or installed with the program). Blank lines and # comments\n"
            "are skipped. The first failing command stops the run with exit status 1.\n\n"
+           "With --serve, the commands set the world up and the program then serves it live\n"
+           "over HTTP (a page and an API) until it gets SIGINT or SIGTERM; it binds 127.0.0.1\n"
+           "unless given ADDR, and PORT 0 picks a free port. See docs/cockpit.md.\n\n"
            "Commands:\n";
     size_t width = 0;
     for (const CommandHelp& c : Commands()) width = std::max(width, std::strlen(c.syntax));
@@ -354,25 +358,39 @@ void Help(std::ostream& out) {
 
 }  // namespace
 
-int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    return CliMain(argc, argv, std::cin, out, err, StderrIsTerminal() && &err == &std::cerr);
+int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err, ServeFn serve) {
+    return CliMain(argc, argv, std::cin, out, err, StderrIsTerminal() && &err == &std::cerr, serve);
 }
 
 namespace {
 
 int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-               bool errIsTerminal) {
+               bool errIsTerminal, ServeFn serve) {
     if (argc <= 1) {
         err << kUsage << "headless-host --help lists the commands\n";
         return 2;
     }
     std::string root;
+    std::string serveAddress;
+    bool serving = false;
     std::vector<Source> sources;
     int inlineCount = 0;
     bool input = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--root" || a == "-e") {
+        if (a == "--serve") {
+            if (i + 1 >= argc) {
+                err << "error: --serve needs [ADDR:]PORT\n";
+                return 1;
+            }
+            if (serve == nullptr) {
+                err << "error: --serve is not built into this headless-host (it needs cpp-httplib and "
+                       "nlohmann-json when it is built)\n";
+                return 1;
+            }
+            serving = true;
+            serveAddress = argv[++i];
+        } else if (a == "--root" || a == "-e") {
             if (i + 1 >= argc) {
                 err << "error: " << a << " needs an argument\n";
                 return 1;
@@ -392,7 +410,8 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
             input = true;
             sources.push_back(Source{Source::Input, {}, 0, "-"});
         } else if (a.size() > 1 && a[0] == '-') {
-            err << "error: unknown option " << Shown(a) << " (options: --root DIR, -e COMMAND, -, --help)\n";
+            err << "error: unknown option " << Shown(a)
+                << " (options: --root DIR, --serve [ADDR:]PORT, -e COMMAND, -, --help)\n";
             return 1;
         } else {
             sources.push_back(Source{Source::Script, a, 0, Shown(a, 200)});
@@ -464,31 +483,35 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
         }
         return 0;
     };
-    for (const Source& s : sources) {
-        if (s.kind == Source::Inline) {
-            if (run(s.text, "-e:" + std::to_string(s.index)) != 0) return 1;
-        } else if (s.kind == Source::Input) {
-            if (lines(in, "-") != 0) return 1;
-        } else {
-            std::ifstream file(s.text, std::ios::binary);
-            if (!file) {
-                err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
-                return 1;
+    auto runSources = [&]() {
+        for (const Source& s : sources) {
+            if (s.kind == Source::Inline) {
+                if (run(s.text, "-e:" + std::to_string(s.index)) != 0) return 1;
+            } else if (s.kind == Source::Input) {
+                if (lines(in, "-") != 0) return 1;
+            } else {
+                std::ifstream file(s.text, std::ios::binary);
+                if (!file) {
+                    err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
+                    return 1;
+                }
+                if (lines(file, s.display) != 0) return 1;
             }
-            if (lines(file, s.display) != 0) return 1;
         }
-    }
-    out.flush();
-    return 0;
+        out.flush();
+        return 0;
+    };
+    if (serving) return serve(*session, serveAddress, runSources, out, err);
+    return runSources();
 }
 
 }  // namespace
 
-int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-            bool errIsTerminal) {
+int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err, bool errIsTerminal,
+            ServeFn serve) {
     ShownText outText(out.rdbuf()), errText(err.rdbuf());
     std::ostream shownOut(&outText), shownErr(&errText);
-    int status = RunProgram(argc, argv, in, shownOut, shownErr, errIsTerminal);
+    int status = RunProgram(argc, argv, in, shownOut, shownErr, errIsTerminal, serve);
     shownOut.flush();
     shownErr.flush();
     // A run that ended well may still have lost what it printed last.
