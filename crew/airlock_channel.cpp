@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "airlock_point.h"
 #include "hostfile.h"
 #include "ummu_addon.h"
 
@@ -31,9 +32,11 @@ int AirlockChannel::Setup(OBJHANDLE hVessel) {
 
 // The point places nothing: its vectors carry the box, the state and the seats.
 void AirlockChannel::EncodePoint(VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) const {
-    pos = _V(box[0], box[1], box[2]);
-    dir = _V(box[3], box[4], box[5]);
-    rot = _V(airlockOpen, spareValue, freeSeats);
+    AirlockPointData data{{box[0], box[1], box[2], box[3], box[4], box[5]},
+                          static_cast<double>(airlockOpen),
+                          static_cast<double>(spareValue),
+                          static_cast<double>(freeSeats)};
+    EncodeAirlockPoint(data, pos, dir, rot);
 }
 
 void AirlockChannel::Publish() const {

@@ -57,9 +57,11 @@ struct AirlockChannel {
     // -2 the docked ship's airlocks are all closed
     // -3 no interface for this ship or the docked one
     // -4 the host made no vessel
-    // -5 the transfer cannot go now: the receiver's name does not fit a
-    //    transfer vessel's name, or another transfer is still on its way
-    // -6 the record could not be written; nobody goes out
+    // -5 the receiver's name does not fit a transfer vessel's name
+    // -6 the record could not be written (for an EVA: and read back whole);
+    //    nobody goes out
+    // -7 a transfer to the same ship still waits
+    // -8 a transfer waits whose member only the shared record names
     //  3 the transfer vessel has no interface (it is taken away again)
     int CreateEvaVessel(const char* displayName, int valueA, int evaValue, int valueB, int weight,
                         const char* mesh, const VECTOR3* pos, const VECTOR3* rot, const VECTOR3* vel);

@@ -15,23 +15,11 @@
 
 namespace {
 
-// Values the crew add-on's figures understand; anything else is replaced.
-struct RecordValue {
-    int min, max, fallback;
-};
-const RecordValue RECORD_VALUEA = {0, 120, 41};
-const RecordValue RECORD_EVAVALUE = {0, 4000, 100};
-const RecordValue RECORD_VALUEB = {0, 140, 60};
-
 // A turning ship flings the member off: m/s of push per rad/s of pitch and yaw.
 const double PUSH_PER_TURN_RATE = 5.0;
 
 const size_t VESSEL_NAME_MAX = 38;   // characters of an EVA or transfer vessel's name
 const size_t VESSEL_NAME_SIZE = 48;  // VESSEL_NAME_MAX, a clash number and the terminator
-
-int InRangeOr(int value, const RecordValue& range) {
-    return (value < range.min || value > range.max) ? range.fallback : value;
-}
 
 // The elementary rotations of a figure's rotation (a, b, c), composed as
 // Rx(a) * Ry(b) * Rz(c).
@@ -52,11 +40,15 @@ bool BuildVesselName(char* out, const char* prefix, const char* text) {
     return n >= 0 && static_cast<size_t>(n) <= VESSEL_NAME_MAX;
 }
 
-// A transfer vessel still waiting for its receiver: its record is the one
-// file every transfer shares, and a receiver that reads only the file would
-// take a second transfer's member for the first one's. One whose receiver is
-// gone waits for nobody, and one taken in this step is as good as gone.
-bool TransferUnderWay() {
+// Another transfer stands in the way of one that would make this vessel: a
+// vessel of that name is still there (the receiver knows its transfer vessel
+// by the name alone), or a transfer vessel that waits for its receiver has
+// nothing but the shared record to name its member (one that another module
+// made), and a new record would take that name away. A transfer vessel that
+// carries its member's name holds up no transfer to another ship. 0 when
+// nothing is in the way, else the refusal.
+int TransferInTheWay(const char* vesselName) {
+    if (oapiGetObjectByName(vesselName) != nullptr) return -7;
     int count = static_cast<int>(oapiGetVesselCount());
     for (int i = 0; i < count; ++i) {
         OBJHANDLE h = oapiGetVesselByIndex(i);
@@ -65,9 +57,13 @@ bool TransferUnderWay() {
         if (!crewtext::StartsWith(name, UMMU_TRANSFER_PREFIX)) continue;
         VESSEL* v = oapiGetVesselInterface(h);
         if (v == nullptr || !crewtext::StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX)) continue;
-        if (!IsTakenAboard(v) && !TransferReceiverGone(v->GetName())) return true;
+        if (IsTakenAboard(v) || TransferReceiverGone(v->GetName())) continue;
+        EvaRecord lastRecord = evaRecordBuffer;
+        TransferMember member;
+        IdentifyTransferMember(v, lastRecord, member, CrewManager::AnyShipHolds);
+        if (member.needsRecord) return -8;
     }
-    return false;
+    return 0;
 }
 
 // The first open airlock point of the ship: 1 found, -2 only closed ones,
@@ -113,9 +109,6 @@ int AirlockChannel::GetDockedFreeSeats(int port) const {
 int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int evaValue, int valueB, int weight,
                                     const char* mesh, const VECTOR3* pos, const VECTOR3* rot,
                                     const VECTOR3* vel) {
-    valueA = InRangeOr(valueA, RECORD_VALUEA);
-    evaValue = InRangeOr(evaValue, RECORD_EVAVALUE);
-    valueB = InRangeOr(valueB, RECORD_VALUEB);
     if (ownInterface == nullptr) return -3;
     if (displayName == nullptr) displayName = "";
 
@@ -125,9 +118,11 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
     char recordName[VESSEL_NAME_SIZE];
     BuildVesselName(recordName, UMMU_EVA_PREFIX, displayName);
     crewtext::CopyCut(record.name, sizeof(record.name), recordName, EVA_RECORD_TEXT_MAX);
-    record.valueA = valueA;
-    record.valueB = valueB;
-    record.evaValue = evaValue;
+    // The record carries what the add-on's figures understand; the member's
+    // own values go on its vessel's member point.
+    record.valueA = RecordValueA(valueA);
+    record.valueB = RecordValueB(valueB);
+    record.evaValue = RecordEvaValue(evaValue);
     record.weight = weight;
 
     OBJHANDLE docked = ejectMode == 0 ? DockedShip(transferDock) : nullptr;
@@ -141,7 +136,7 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
         if (found != 1) return found;
         // The receiver knows its transfer vessel by the full name only.
         if (!BuildVesselName(vesselName, UMMU_TRANSFER_PREFIX, receiver->GetName())) return -5;
-        if (TransferUnderWay()) return -5;
+        if (int inTheWay = TransferInTheWay(vesselName)) return inTheWay;
 
         receiver->GetStatus(status);
         receiver->Local2Rel(AirlockBoxCentre(airlock), status.rpos);
@@ -166,8 +161,12 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
     status.eng_hovr = 0.0;
 
     // The new vessel (or the receiver) learns the member from this file; an
-    // old record there would give it somebody else.
+    // old record there would give it somebody else. A figure reads it at
+    // once, and one that reads back empty or short (a full disk, a file that
+    // another program replaced, a link elsewhere) would make a figure of the
+    // add-on's defaults: nobody goes out on such a record.
     if (!WriteEvaRecord(recordFile, record)) return -6;
+    if (!transfer && !EvaRecordReadsBack(recordFile, record)) return -6;
     evaRecordBuffer = record;
 
     for (char* p = vesselName; *p != '\0'; ++p)
@@ -185,7 +184,10 @@ int AirlockChannel::CreateEvaVessel(const char* displayName, int valueA, int eva
         figure->GetRotationMatrix(asMade);
         figure->SetRotationMatrix(mul(asMade, RotationOf(*rot)));
     }
-    if (!transfer) return 1;
+    if (!transfer) {
+        if (figure != nullptr) WriteMemberValues(figure, valueA, valueB, weight);
+        return 1;
+    }
     if (figure == nullptr) {
         // Without its member point nobody would ever take it in.
         oapiDeleteVessel(made);

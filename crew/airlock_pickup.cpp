@@ -53,9 +53,13 @@ int AirlockChannel::DetectEntry(bool seatFree) {
                 continue;
             if (IsTakenAboard(v)) continue;
             TransferMember member;
-            IdentifyTransferMember(v, evaRecordBuffer, member);
+            IdentifyTransferMember(v, evaRecordBuffer, member, CrewManager::AnyShipHolds);
             // Read and believed, the record has done its part.
             if (member.ownRecordRead) hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
+            // Nobody this ship can name: the vessel stays as it came, so
+            // that no member of whoever made it is lost and nobody is made
+            // up in its place.
+            if (!member.known) continue;
             crewtext::CopyCut(entrantName, sizeof(entrantName), member.name, ENTRANT_NAME_SIZE - 1);
             entrantValueA = member.valueA;
             entrantValueB = member.valueB;

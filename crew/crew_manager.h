@@ -3,36 +3,30 @@
 // the scenario lines, members going out and coming back, and the link to the
 // ship's row of the airlock channel.
 // Plain records, fixed buffers and integer result codes, like the host's own
-// interface; the record owns no heap memory and lives inside its vessel.
+// interface; the record lives inside its vessel, and owns no heap memory but
+// the list of crew lines it keeps.
 #ifndef CREW_CREWMANAGER_H
 #define CREW_CREWMANAGER_H
 
+#include <vector>
+
+#include "addon_files.h"
 #include "airlock_channel.h"
+#include "crew_member.h"
+#include "crew_text.h"
+#include "eva_record.h"
 #include "hostapi.h"
 
 // ---------------------------------------------------------------------------
 // Sizes and limits
 // ---------------------------------------------------------------------------
 
-const int CREW_SLOTS = 102;              // member records held
-const int CREW_MAX_ON_BOARD = 100;       // records ever filled
-const int CREW_NAME_SIZE = 40;           // bytes of a member name buffer
-const int CREW_NAME_MAX = 25;            // characters kept of a member name
-const int CREW_LOOKUP_NAME_MAX = 39;     // longer names are never looked up
-const int CREW_TYPECODE_SIZE = 8;        // bytes of a type code buffer
-const int CREW_TYPECODE_MAX = 4;         // characters kept of a type code
-const int CREW_EVAMESH_SIZE = 150;       // bytes of the EVA mesh override
-const int CREW_SCENARIO_WORD_MAX = 399;  // characters of a crew line's value word
-const int CREW_KEPT_LINES = 100;         // crew lines kept while not set up
+const int CREW_SLOTS = 102;           // member records held
+const int CREW_MAX_ON_BOARD = 100;    // records ever filled
+const int CREW_LOOKUP_NAME_MAX = 39;  // longer names are never looked up
+const int CREW_EVAMESH_SIZE = 150;    // bytes of the EVA mesh override
 
-const int CREW_VALUEA_MIN = 1, CREW_VALUEA_MAX = 140;
-const int CREW_VALUEB_MIN = 0, CREW_VALUEB_MAX = 180;
-const int CREW_VALUEB_SET_MAX = 130;                   // ceiling of SetValueBBySlot and SetValueBByName
-const int CREW_WEIGHT_MIN = 5, CREW_WEIGHT_MAX = 300;  // kg
-
-// The name of a member who came with an empty one, so that every member can
-// be saved, loaded and sent out by name.
-const char CREW_UNNAMED[] = "Unnamed";
+const int CREW_VALUEB_SET_MAX = 130;  // ceiling of SetValueBBySlot and SetValueBByName
 
 // While evaMesh holds this text (ignoring case) the crew type table picks the mesh.
 const char CREW_DEFAULT_EVAMESH[] = "UMmu\\UMMu";
@@ -46,29 +40,17 @@ const int CREW_AIRLOCK_DONE = 2;
 // Records
 // ---------------------------------------------------------------------------
 
-struct CrewMember {
-    char name[CREW_NAME_SIZE];          // letters, digits and spaces, at most 25 characters
-    int valueA;                         // 1 to 140 on board
-    int valueB;                         // 0 to 180 on board
-    double weight;                      // kg, whole number from 5 to 300
-    char typeCode[CREW_TYPECODE_SIZE];  // at most 4 characters, may be empty
-};
-
-// One crew type: which mesh an EVA figure of that type code wears.
+// The crew types of the process: which mesh each type code's figure wears.
 const int CREW_TYPE_ROWS = 255;
-const int CREW_TYPE_CODE_SIZE = 5;
-const int CREW_TYPE_MESH_SIZE = 25;
-const int CREW_TYPE_FUNCTION_SIZE = 25;
-
-struct CrewTypeEntry {
-    char code[CREW_TYPE_CODE_SIZE];
-    char mesh[CREW_TYPE_MESH_SIZE];
-    char function[CREW_TYPE_FUNCTION_SIZE];
-};
 
 struct CrewTypeTable {
     CrewTypeEntry rows[CREW_TYPE_ROWS];
     int count;
+};
+
+// A crew line's value as read, for a line that brought nobody aboard.
+struct KeptCrewLine {
+    char word[CREW_SCENARIO_WORD_MAX + 1];
 };
 
 // ---------------------------------------------------------------------------
@@ -97,6 +79,8 @@ public:
     int SetTransferDock(int dock);
     int SetWeightTracking(int on);
     float ReadAddonVersion();
+
+    // ---- the add-on notice (crew_notice.cpp)
     void ShowAddonMessage(const char* shipName);
 
     // ---- roster (crew_roster.cpp)
@@ -121,6 +105,9 @@ public:
 
     // Every byte that is not an ASCII letter or digit becomes a space.
     static void SanitizeName(char* text);
+    // A member that the record names (display name and values, as a record
+    // carries them) is aboard a ship of this module.
+    static bool AnyShipHolds(const EvaRecord& record);
 
     // ---- crew types (crew_types.cpp)
     static void BuildCrewTypeTable();
@@ -138,6 +125,9 @@ public:
     // As EvaMember, without airlock or docking: at ejectPos, pushed with
     // ejectVel. 1, 0, -4 or -6.
     int EjectMember(const char* name);
+    // Why the last EvaMember or EjectMember left the member aboard, in words
+    // for the pilot; empty after a member went out.
+    const char* GetLastRefusal() const { return lastRefusal; }
 
     // ---- coming in (crew_pickup.cpp)
     // Run every time step: takes in a member whose figure stands in the
@@ -151,7 +141,7 @@ public:
 
     bool IsSetUp() const { return (setupFlags & 3) == 3; }
     // This crew manager's row of the channel table; null until a successful
-    // Init took one.
+    // Init took one. (crew_state.cpp, beside the table)
     AirlockChannel* Channel() const;
 
     // ---- the record, in its fixed order
@@ -179,9 +169,10 @@ public:
     // Crew lines that brought nobody aboard: read while not set up (no crew
     // add-on on this machine), beyond the capacity, or not readable here. Kept
     // as read and written back on save after the roster's lines, so that
-    // opening and saving a scenario loses nobody. They build no roster.
-    char keptCrewLines[CREW_KEPT_LINES][CREW_SCENARIO_WORD_MAX + 1];
-    int keptCrewLineCount;
+    // opening and saving a scenario loses nobody. They build no roster. Every
+    // one is kept, however many the scenario holds.
+    std::vector<KeptCrewLine> keptCrewLines;
+    char lastRefusal[120];
 
 private:
     void ResetRecord(OBJHANDLE hVessel);
@@ -192,19 +183,8 @@ private:
     void PublishSeatsAndSpare() const;
     void KeepCrewLine(const char* line, const char* why);
     int SendOut(const char* name, bool eject);
+    // Keeps why (a format whose %s is the docked ship's name) and returns code.
+    int Refuse(int code, const char* why);
 };
-
-// Bounded text helpers shared by the crew files.
-namespace crewtext {
-// Copies at most max characters of src (null counts as empty) into dst of
-// dstSize bytes; dst is always terminated.
-void CopyCut(char* dst, size_t dstSize, const char* src, size_t max);
-// ASCII case-insensitive equality.
-bool SameIgnoringCase(const char* a, const char* b);
-// Length of text, or max + 1 when it is longer than max.
-size_t LengthUpTo(const char* text, size_t max);
-// True when text (null counts as no text) begins with prefix; case counts.
-bool StartsWith(const char* text, const char* prefix);
-}  // namespace crewtext
 
 #endif

@@ -1,8 +1,11 @@
 // The roster: members coming and going, their weight on the vessel's empty
 // mass, and the queries by slot and by name.
+#include <cstdio>
 #include <cstring>
 
 #include "crew_manager.h"
+#include "crew_state.h"
+#include "ummu_addon.h"
 
 namespace {
 
@@ -10,13 +13,23 @@ int Clamp(int value, int lo, int hi) { return value < lo ? lo : (value > hi ? hi
 
 }  // namespace
 
-void CrewManager::SanitizeName(char* text) {
-    if (text == nullptr) return;
-    for (char* p = text; *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        bool keep = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        if (!keep) *p = ' ';
-    }
+void CrewManager::SanitizeName(char* text) { crewtext::SanitizeName(text); }
+
+bool CrewManager::AnyShipHolds(const EvaRecord& record) {
+    if (!crewtext::StartsWith(record.name, UMMU_EVA_PREFIX)) return false;
+    const char* display = record.name + sizeof(UMMU_EVA_PREFIX) - 1;
+    bool held = false;
+    channelTable.ForEachOwner([&](const CrewManager& crew) {
+        for (int i = 0; !held && i < crew.GetCrewCount(); ++i) {
+            const CrewMember& m = crew.members[i];
+            char memberDisplay[CREW_TYPECODE_SIZE + 1 + CREW_NAME_SIZE];
+            std::snprintf(memberDisplay, sizeof(memberDisplay), "%s%s%s", m.typeCode,
+                          m.typeCode[0] ? "-" : "", m.name);
+            held = std::strcmp(memberDisplay, display) == 0 && RecordValueA(m.valueA) == record.valueA &&
+                   RecordValueB(m.valueB) == record.valueB && static_cast<int>(m.weight) == record.weight;
+        }
+    });
+    return held;
 }
 
 bool CrewManager::SlotInUse(int slot) const { return IsSetUp() && slot >= 0 && slot < memberCount; }

@@ -1,8 +1,6 @@
 // Setting a crew manager up: its row of the airlock channel, the check that
-// the crew add-on is installed and recent, the airlock and seat settings, and
-// the timed add-on notice.
-#include <cmath>
-#include <cstdio>
+// the crew add-on is installed and recent (which sets the add-on notice's
+// time), and the airlock and seat settings.
 #include <cstring>
 
 #include "addon_files.h"
@@ -13,61 +11,14 @@
 
 namespace {
 
-const double NOTICE_DURATION = 20.0;   // s of system time the add-on notice stays
-const double NOTICE_BLINK_FROM = 5.0;  // s before its end the notice starts blinking
-const double NOTICE_CYCLE = 15.0;      // s: download address first, then the reason
-const double NOTICE_ADDRESS_PART = 10.0;
-const double NOTICE_BLINK_ON = 0.75;  // fraction of each second the blinking text shows
-
-const int VERSION_LINE_MAX = 13;  // characters of the version file read
+const double NOTICE_DURATION = 20.0;  // s of system time the add-on notice stays
 
 const int CREW_DEFAULT_SEATS = 8;
 const int CREW_DEFAULT_EVA_VALUE = 100;
 const VECTOR3 CREW_DEFAULT_EVA_POS = {0.0, 0.0, 3.0};    // m, vessel frame
 const VECTOR3 CREW_DEFAULT_EJECT_VEL = {0.0, 2.0, 0.0};  // m/s, vessel frame
 
-// The leading decimal number of a text ([blanks][sign]digits[.digits]); 0
-// when the text does not start with one.
-float LeadingDecimal(const char* text) {
-    const char* p = text;
-    while (*p == ' ' || *p == '\t') ++p;
-    double sign = 1.0;
-    if (*p == '+' || *p == '-') {
-        if (*p == '-') sign = -1.0;
-        ++p;
-    }
-    double value = 0.0;
-    bool digits = false;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10.0 + (*p - '0');
-        digits = true;
-        ++p;
-    }
-    if (*p == '.') {
-        ++p;
-        double scale = 0.1;
-        while (*p >= '0' && *p <= '9') {
-            value += (*p - '0') * scale;
-            scale *= 0.1;
-            digits = true;
-            ++p;
-        }
-    }
-    return digits ? static_cast<float>(sign * value) : 0.0f;
-}
-
 }  // namespace
-
-float ParseAddonVersion(const char* text, size_t size) {
-    char line[VERSION_LINE_MAX + 1];
-    size_t n = 0;
-    while (n < size && n < static_cast<size_t>(VERSION_LINE_MAX) && text[n] != '\n' && text[n] != '\0') {
-        line[n] = text[n];
-        ++n;
-    }
-    line[n] = '\0';
-    return LeadingDecimal(line);
-}
 
 CrewManager::CrewManager() {
     ResetRecord(nullptr);
@@ -100,13 +51,9 @@ void CrewManager::ResetRecord(OBJHANDLE hVessel) {
     vessel = hVessel;
     std::memset(lastEvaVesselName, 0, sizeof(lastEvaVesselName));
     lastEvaVesselHandle = nullptr;
-    // 40 KB that nothing reads past the count: a crew manager is made and
-    // set up often (a ship each time its scenario is read), so they stay as
-    // they are.
-    keptCrewLineCount = 0;
+    keptCrewLines.clear();
+    lastRefusal[0] = '\0';
 }
-
-AirlockChannel* CrewManager::Channel() const { return channelTable.Row(channelIndex, this); }
 
 int CrewManager::Init(OBJHANDLE hVessel) {
     if (hVessel == nullptr) return -1;
@@ -214,49 +161,9 @@ float CrewManager::ReadAddonVersion() {
     if (addonVersion != 0.0f) return addonVersion;
     hostfile::File* file = hostfile::Open(UMMU_VERSION_FILE, "r");
     if (file == nullptr) return -1.0f;  // addonVersion stays 0: read again next time
-    char line[VERSION_LINE_MAX + 1] = {0};
+    char line[ADDON_VERSION_LINE_MAX + 1] = {0};
     if (!hostfile::ReadLine(file, line, sizeof(line))) line[0] = '\0';
     addonVersion = ParseAddonVersion(line, std::strlen(line));
     hostfile::Close(file);
     return addonVersion;
-}
-
-// Meant to run every frame: the debug line shows the notice until messageTime.
-void CrewManager::ShowAddonMessage(const char* shipName) {
-    char* line = oapiDebugString();
-    if (shipName == nullptr) shipName = "";
-    if (!IsSetUp()) {
-        std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "%s ERROR UMMU 2.0 not properly initialised in your code.",
-                      shipName);
-        return;
-    }
-    if (messageTime <= 0.0) return;
-
-    double t = oapiGetSysTime();
-    double remaining = messageTime - t;
-    double shown = static_cast<float>(remaining);
-    bool outdated = messageKind == 1;
-    if (remaining > NOTICE_BLINK_FROM) {
-        if (std::fmod(t, NOTICE_CYCLE) < NOTICE_ADDRESS_PART)
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
-                          "%s require \"Universal MMU\" ver 2.0 or higher. Download at %s (%0.0f)", shipName,
-                          UMMU_DOWNLOAD_ADDRESS, shown);
-        else if (outdated)
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "Your version of UMMU is outdated (%0.0f)", shown);
-        else
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
-                          "UMMU 2.0 will push this addon one step further. (%0.0f)", shown);
-    } else if (t - std::floor(t) < NOTICE_BLINK_ON) {
-        if (outdated)
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE, "Your version of UMMU is outdated (%0.0f)", shown);
-        else
-            std::snprintf(line, OAPI_DEBUGSTRING_SIZE,
-                          "Don't Miss Universal MMU 2.0 for Orbiter (UMMU) (%0.0f)", shown);
-    } else {
-        line[0] = '\0';
-    }
-    if (messageTime < t) {
-        line[0] = '\0';
-        messageTime = -1.0;  // the notice never comes back
-    }
 }

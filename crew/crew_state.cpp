@@ -39,6 +39,8 @@ void ChannelTable::Clear() {
     freeRows.clear();
 }
 
+AirlockChannel* CrewManager::Channel() const { return channelTable.Row(channelIndex, this); }
+
 void ResetCrewStateForTests() {
     channelTable.Clear();
     crewTypes = CrewTypeTable{};

@@ -28,6 +28,12 @@ public:
     // Rows made so far, held or free.
     int Size() const { return static_cast<int>(rows.size()); }
     int Held() const { return static_cast<int>(rows.size() - freeRows.size()); }
+    // Calls fn with every crew manager that holds a row.
+    template <typename Fn>
+    void ForEachOwner(Fn fn) const {
+        for (const CrewManager* owner : owners)
+            if (owner != nullptr) fn(*owner);
+    }
     void Clear();
 
 private:

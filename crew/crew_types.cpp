@@ -1,8 +1,5 @@
 // The crew type table: which mesh the EVA figure of a member wears, from the
 // crew add-on's identity files and the built-in types.
-#include <cstdio>
-#include <cstring>
-
 #include "addon_files.h"
 #include "crew_manager.h"
 #include "crew_state.h"
@@ -13,9 +10,6 @@ namespace {
 
 const int TYPE_ROWS_FROM_FILES = 253;       // the identity folder fills rows up to here
 const int TYPE_ROWS_WITHOUT_BUILTINS = 15;  // from this many rows on, the built-ins stay out
-const size_t IDENTITY_MESH_PART_MAX = 18;
-const size_t IDENTITY_FUNCTION_MAX = 24;
-const size_t IDENTITY_CODE_MIN = 2, IDENTITY_CODE_MAX = 4;
 
 const CrewTypeEntry PASSENGER_TYPE = {"", "ummu/ummu", "passenger"};
 
@@ -45,30 +39,6 @@ bool AddIdentityFile(const char* fileName, void*) {
 }
 
 }  // namespace
-
-bool ParseIdentityName(const char* fileName, CrewTypeEntry& row) {
-    const char* dash1 = std::strchr(fileName, '-');
-    if (dash1 == nullptr) return false;
-    size_t meshLen = static_cast<size_t>(dash1 - fileName);
-    if (meshLen > IDENTITY_MESH_PART_MAX) return false;
-    const char* dash2 = std::strchr(dash1 + 1, '-');
-    if (dash2 == nullptr) return false;
-    const char* dot = std::strchr(dash2 + 1, '.');
-    if (dot == nullptr) return false;
-    size_t codeLen = static_cast<size_t>(dot - (dash2 + 1));
-    if (codeLen < IDENTITY_CODE_MIN || codeLen > IDENTITY_CODE_MAX) return false;
-
-    char meshPart[IDENTITY_MESH_PART_MAX + 1];
-    crewtext::CopyCut(meshPart, sizeof(meshPart), fileName, meshLen);
-    CrewTypeEntry parsed{};
-    std::snprintf(parsed.mesh, sizeof(parsed.mesh), "ummu/%s", meshPart);
-    size_t functionLen = static_cast<size_t>(dash2 - (dash1 + 1));
-    crewtext::CopyCut(parsed.function, sizeof(parsed.function), dash1 + 1,
-                      functionLen < IDENTITY_FUNCTION_MAX ? functionLen : IDENTITY_FUNCTION_MAX);
-    crewtext::CopyCut(parsed.code, sizeof(parsed.code), dash2 + 1, codeLen);
-    row = parsed;
-    return true;
-}
 
 void CrewManager::BuildCrewTypeTable() {
     crewTypes = CrewTypeTable{};

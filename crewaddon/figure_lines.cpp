@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "crew_manager.h"
+#include "crew_text.h"
 #include "ummu_addon.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "airlock_point.h"
-#include "crew_manager.h"
+#include "crew_text.h"
 #include "crew_vessels.h"
 #include "ummu_addon.h"
 
@@ -61,7 +61,7 @@ void UMmu::clbkSetClassCaps(FILEHANDLE cfg) {
     // A transfer vessel gets its member point from the ship that sends it.
     if (!transfer)
         memberPoint =
-            CreateAttachment(true, _V(valueA, valueB, weight), MEMBER_DIR, MEMBER_ROT, UMMU_WAIT_ID);
+            CreateAttachment(true, _V(valueA, valueB, weight), MEMBER_DIR, MEMBER_ROT, CREW_WAIT_POINT_ID);
 }
 
 // ==============================================================
@@ -70,6 +70,7 @@ void UMmu::clbkSetClassCaps(FILEHANDLE cfg) {
 
 void UMmu::clbkSaveState(FILEHANDLE scn) {
     SaveDefaultState(scn);
+    TakeValuesFromMemberPoint();
     FigureRecord saved = *this;
     bool withValues = true;
     if (transfer) {
@@ -90,6 +91,17 @@ void UMmu::clbkLoadStateEx(FILEHANDLE scn, void* status) {
     while (oapiReadScenario_nextline(scn, line))
         if (!ReadFigureLine(line, *this)) ParseScenarioLineEx(line, status);
     ShowMember();
+}
+
+void UMmu::TakeValuesFromMemberPoint() {
+    if (transfer || memberPoint == nullptr) return;
+    VECTOR3 values, dir, rot;
+    GetAttachmentParams(memberPoint, values, dir, rot);
+    valueA = TruncateToInt(values.x);
+    valueB = TruncateToInt(values.y);
+    int w = TruncateToInt(values.z);
+    if (w != weight) SetEmptyMass(w);
+    weight = w;
 }
 
 // Mass, mesh and member point after the scenario said who the figure is.

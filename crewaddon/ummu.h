@@ -13,10 +13,6 @@
 #include "figure_lines.h"
 #include "hostapi.h"
 
-// Identifier of the member point while the figure does not ask to come
-// aboard; the crew managers take in only figures whose point says "U-Mm".
-const char UMMU_WAIT_ID[] = "U-Mm-wait";
-
 // Who it is and what it is doing are its FigureRecord.
 class UMmu : public VESSEL2, private FigureRecord {
 public:
@@ -32,6 +28,9 @@ private:
     // ---- the member (ummu.cpp)
     void ReadMemberRecord();
     void ShowMember();
+    // The sending ship may put the member's own values on the member point,
+    // where the record could carry only values the add-on understands.
+    void TakeValuesFromMemberPoint();
 
     // ---- boarding (ummu_boarding.cpp)
     bool InsideAnyAirlock() const;

@@ -58,6 +58,7 @@ bool UMmu::InsideAnyAirlock() const {
 
 // The identifier changes only by making the point anew; it stays the last.
 void UMmu::AskToComeAboard() {
+    TakeValuesFromMemberPoint();
     DelAttachment(memberPoint);
     memberPoint =
         CreateAttachment(true, _V(valueA, valueB, weight), _V(0, 0, 0), _V(0, 0, 0), UMMU_MEMBER_ID);

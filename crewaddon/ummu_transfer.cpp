@@ -7,8 +7,9 @@
 #include <cstring>
 
 #include "airlock_point.h"
-#include "crew_manager.h"
+#include "crew_member.h"
 #include "crew_vessels.h"
+#include "hostfile.h"
 #include "ummu.h"
 #include "ummu_addon.h"
 
@@ -18,8 +19,8 @@ const size_t VESSEL_NAME_MAX = 38;   // characters of a crew vessel's name
 const size_t VESSEL_NAME_SIZE = 48;  // VESSEL_NAME_MAX, a clash number and the terminator
 const size_t RECORD_PREFIX_LENGTH = sizeof(UMMU_EVA_PREFIX) - 1;
 
-// The display name in a record's name ("UMmu_Capt-Ann Lee"), or the name an
-// unknown member gets on board.
+// The display name in a record's name ("UMmu_Capt-Ann Lee"), or the name a
+// member saved without one gets on board.
 const char* DisplayName(const TransferMember& member) {
     if (std::strlen(member.name) <= RECORD_PREFIX_LENGTH) return CREW_UNNAMED;
     return member.name + RECORD_PREFIX_LENGTH;
@@ -38,14 +39,23 @@ void StandStill(VESSELSTATUS& status) {
 
 void UMmu::ComeBackIfReceiverGone() {
     if (IsTakenAboard(this) || !TransferReceiverGone(GetName())) return;
+    int valueA, valueB, weight;
+    if (!ReadMemberValues(this, valueA, valueB, weight)) return;  // it carries nobody
     TransferMember member;
     EvaRecord lastRecord{};
     IdentifyTransferMember(this, lastRecord, member);
+    // Nobody it can name: it stays as it came, rather than become a member
+    // made up from a stale record or from nothing.
+    if (!member.known) return;
     char sender[POINT_TEXT_MAX + 1];
     bool sent = ReadPointText(this, CREW_FROM_POINT_ID, sender, sizeof(sender)) && SendBack(sender, member);
     // Made anew elsewhere, the member leaves this vessel behind; a member
     // that could not be made anew stays here and is tried again next step.
-    if (sent || StayAsFigure(member)) oapiDeleteVessel(GetHandle());
+    if (!sent && !StayAsFigure(member)) return;
+    // Out as a figure, the member's transfer has ended, and so has its
+    // record's use: left behind, it would name a later vessel after it.
+    if (!sent && member.ownRecordRead) hostfile::Remove(UMMU_TRANSFER_RECORD_FILE);
+    oapiDeleteVessel(GetHandle());
 }
 
 bool UMmu::SendBack(const char* shipName, const TransferMember& member) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "hostfile_internal.h"
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -39,7 +42,11 @@ void* g_hookCtx = nullptr;
 std::string g_root;
 
 bool Faulted(Op op, const std::string& path, const char* mode, size_t* count) {
-    return g_hook != nullptr && g_hook(op, path.c_str(), mode, count, g_hookCtx);
+    if (g_hook == nullptr) return false;
+    errno = 0;
+    if (!g_hook(op, path.c_str(), mode, count, g_hookCtx)) return false;
+    if (errno == 0) errno = EIO;
+    return true;
 }
 
 #if !defined(_WIN32)
@@ -353,7 +360,7 @@ size_t Write(File* f, const void* buf, size_t n) {
 
 int Close(File* f) {
     if (f == nullptr) return -1;
-    bool ok = !f->failed;
+    bool ok = !f->failed && !Faulted(Op::Close, f->path, nullptr, nullptr);
     if (f->fp != nullptr && std::fclose(f->fp) != 0) ok = false;
     delete f;
     return ok ? 0 : -1;
@@ -426,5 +433,24 @@ int List(const char* pattern, ListFn fn, void* ctx) {
     }
     return HandOut(names, fn, ctx);
 }
+
+namespace detail {
+
+bool Faulted(Op op, const std::string& path, const char* mode, size_t* count) {
+    return hostfile::Faulted(op, path, mode, count);
+}
+
+bool InMemory() { return g_inMemory; }
+
+bool MemoryFolder(const std::string& native) {
+    std::string prefix = FolderPrefix(MemoryKey(native));
+    return InFolder(g_files.lower_bound(prefix), prefix);
+}
+
+void MemoryPut(const std::string& native, const void* data, size_t n) {
+    g_files[MemoryKey(native)] = MemoryFile{native, std::string(static_cast<const char*>(data), n)};
+}
+
+}  // namespace detail
 
 }  // namespace hostfile

@@ -24,11 +24,14 @@ namespace hostfile {
 
 struct File;
 
-enum class Op { Open, Read, Write, Remove, List, Replace };
+// Flush is the push of a written file to the disk itself; Close, a file's
+// close, whose failure means that what was written may not be there.
+enum class Op { Open, Read, Write, Remove, List, Replace, Flush, Close };
 
 // A fault hook sees every operation with the path as resolved on disk (for
-// Replace, the target's). It returns true to make the operation fail. For
-// Read and Write it may also lower *count to make the transfer short.
+// Replace, the target's). It returns true to make the operation fail, with
+// the reason it leaves in errno (an input/output error when it leaves none).
+// For Read and Write it may also lower *count to make the transfer short.
 typedef bool (*FaultHook)(Op op, const char* path, const char* mode, size_t* count, void* ctx);
 
 HOSTFILE_API void SetFaultHook(FaultHook hook, void* ctx);
@@ -68,6 +71,20 @@ HOSTFILE_API int Remove(const char* path);
 // failure both files stay as they were.
 HOSTFILE_API int Replace(const char* from, const char* to);
 HOSTFILE_API bool Exists(const char* path);
+
+// Writes a whole file, the one way the host and the modules write one:
+// into a temporary file of a name of its own beside the target
+// (".NAME.PID.RANDOM.tmp"), made new and never through a link, flushed to
+// the disk, then put in the target's place and the folder flushed. Whoever
+// opens the target, even after a power cut, finds the old file whole or the
+// new one whole; a target that is a link is replaced, never written
+// through. A temporary file is removed on every failure; one left behind by
+// a process that was killed is removed by the next save of its target once
+// that process has ended. 0 when done; -1 otherwise, with *error (when not
+// null) naming the file and the system's reason. The fault hook sees Open
+// (mode "wb"), Write, Flush and Close of the temporary file and the Replace
+// of the target.
+HOSTFILE_API int Save(const char* path, const void* data, size_t n, std::string* error);
 
 // Calls fn with the name (without folder) of every regular file matching the
 // pattern's last component (* and ?, ignoring case), in name order, until fn

@@ -286,9 +286,9 @@ private:
                 const CrewMember& m = crew->members[i];
                 Seen(m.typeCode, m.name, m.valueA, m.valueB, static_cast<int>(m.weight));
             }
-            for (int i = 0; i < crew->keptCrewLineCount; ++i) {
+            for (const KeptCrewLine& kept : crew->keptCrewLines) {
                 CrewMember m;
-                std::string line = std::string(UMMU_SCENARIO_KEY) + " " + crew->keptCrewLines[i];
+                std::string line = std::string(UMMU_SCENARIO_KEY) + " " + kept.word;
                 FUZZ_CHECK(ParseCrewLine(line.c_str(), m));
                 Seen(m.typeCode, m.name, m.valueA, m.valueB, static_cast<int>(m.weight));
             }

@@ -67,6 +67,10 @@ run_one() {
         # addition), from the end of the input: the front of a longer one is
         # never read, and mutations there would change nothing.
         crew_ops_fuzz) asan=$asan:malloc_context_size=2 options=(-max_len=112) ;;
+        # Whole worlds: a scenario of a few vessels, or a script of a few
+        # lines, is all an input needs; each loads the real modules.
+        world_scenario_fuzz) asan=$asan:malloc_context_size=2 options=(-max_len=2048) ;;
+        script_world_fuzz) asan=$asan:malloc_context_size=2 options=(-max_len=512) ;;
     esac
     # libFuzzer writes each input that adds coverage, and a shorter one for
     # it later, but never removes the first: a kept corpus grows to thousands

@@ -23,6 +23,14 @@ void ShowCrewMessage(const char* text, const char* action) {
     snprintf(oapiDebugString(), OAPI_DEBUGSTRING_SIZE, "%s %s %s", text, UMMU_DOWNLOAD_ADDRESS, action);
 }
 
+// The pilot sees why a member stayed aboard; the digit is the slot's.
+void ShowCrewRefusal(int slot, const char* name, const char* why) {
+    if (name[0] == '\0')
+        snprintf(oapiDebugString(), OAPI_DEBUGSTRING_SIZE, "Alt+%d: nobody in seat %d", slot, slot);
+    else
+        snprintf(oapiDebugString(), OAPI_DEBUGSTRING_SIZE, "Alt+%d: %s stays aboard: %s", slot, name, why);
+}
+
 // Alt with a main-keyboard digit picks the crew slot of that digit; 0 is slot 0.
 bool CrewSlotOfKey(DWORD key, const char* kstate, int* slot) {
     if (!KeyHeld(kstate, KEY_LALT) && !KeyHeld(kstate, KEY_RALT)) return false;
@@ -60,7 +68,9 @@ int Vandor::clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) {
     int slot;
     if (CrewSlotOfKey(key, kstate, &slot)) {
         // Out on EVA, or across to the ship docked at the nose.
-        crew.EvaMember(crew.GetCrewNameBySlot(slot));
+        const char* name = crew.GetCrewNameBySlot(slot);
+        int result = crew.EvaMember(name);
+        if (result != 1 && result != 2) ShowCrewRefusal(slot, name, crew.GetLastRefusal());
     }
     ConsumeAttachKey(key, kstate);
     // The host still gets every key, these included.

@@ -113,7 +113,13 @@ bool Cli::Run(const std::string& line, std::string* error) {
             out_ << c.text << "\n";
             break;
         case Command::Scenario:
+            world_.SetLoadProgress([this](size_t done, size_t total) {
+                if (done == 0) progress_.BeginLoad(total);
+                progress_.Update(static_cast<double>(done), static_cast<long>(done));
+            });
             ok = world_.LoadScenario(c.text, &why);
+            world_.SetLoadProgress(nullptr);
+            progress_.End();
             break;
         case Command::Create:
             ok = world_.Create(c.names[0], c.text, c.vec, &why) != nullptr;

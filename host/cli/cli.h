@@ -15,6 +15,10 @@
 
 namespace host {
 
+// The most one script, or standard input, may hold: a bound on what a run
+// reads, far above any script a person writes.
+constexpr size_t kMaxScriptBytes = 64u << 20;
+
 // A command as --help shows it.
 struct CommandHelp {
     const char* syntax;

@@ -14,6 +14,7 @@
 #include "host_session.h"
 #include "loader.h"
 #include "run_guard.h"
+#include "shown_output.h"
 #include "text.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +46,31 @@ struct Source {
     std::string display;  // the script as the user named it
 };
 
-const char* const kUsage = "usage: headless-host [--root DIR] [-e COMMAND]... [SCRIPT|-]...\n";
+// One line without its line end from a script, which may be any file at
+// all: false at its end. *taken counts the bytes read so far; a line stops
+// once they pass the most a script may hold, for the caller to refuse.
+bool ReadScriptLine(std::istream& in, std::string* line, size_t* taken) {
+    line->clear();
+    std::streambuf* from = in.rdbuf();
+    bool any = false;
+    while (*taken <= kMaxScriptBytes) {
+        int c = from->sbumpc();
+        if (c == std::char_traits<char>::eof()) return any;
+        any = true;
+        ++*taken;
+        if (c == '\n') return true;
+        *line += static_cast<char>(c);
+    }
+    return true;
+}
+
+std::string ScriptTooLarge() {
+    return "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB (" +
+           std::to_string(kMaxScriptBytes) + " bytes), the most a script may hold";
+}
+
+const char* const kUsage =
+    "usage: headless-host [--root DIR] [--serve [ADDR:]PORT] [-e COMMAND]... [SCRIPT|-]...\n";
 
 void Help(std::ostream& out) {
     out << kUsage
@@ -54,6 +79,9 @@ void Help(std::ostream& out) {
            "looked for where you stand, then in the root; scenarios and saves are in the root\n"
            "(default: the root staged or installed with the program). Blank lines and # comments\n"
            "are skipped. The first failing command stops the run with exit status 1.\n\n"
+           "With --serve, the commands set the world up and the program then serves it live\n"
+           "over HTTP (a page and an API) until it gets SIGINT or SIGTERM; it binds 127.0.0.1\n"
+           "unless given ADDR, and PORT 0 picks a free port. See docs/cockpit.md.\n\n"
            "Commands:\n";
     size_t width = 0;
     for (const CommandHelp& c : Commands()) width = std::max(width, std::strlen(c.syntax));
@@ -63,23 +91,39 @@ void Help(std::ostream& out) {
 
 }  // namespace
 
-int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    return CliMain(argc, argv, std::cin, out, err, StderrIsTerminal() && &err == &std::cerr);
+int CliMain(int argc, char** argv, std::ostream& out, std::ostream& err, ServeFn serve) {
+    return CliMain(argc, argv, std::cin, out, err, StderrIsTerminal() && &err == &std::cerr, serve);
 }
 
-int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
-            bool errIsTerminal) {
+namespace {
+
+int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err,
+               bool errIsTerminal, ServeFn serve) {
     if (argc <= 1) {
         err << kUsage << "headless-host --help lists the commands\n";
         return 2;
     }
     std::string root;
+    std::string serveAddress;
+    bool serving = false;
     std::vector<Source> sources;
     int inlineCount = 0;
     bool input = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--root" || a == "-e") {
+        if (a == "--serve") {
+            if (i + 1 >= argc) {
+                err << "error: --serve needs [ADDR:]PORT\n";
+                return 1;
+            }
+            if (serve == nullptr) {
+                err << "error: --serve is not built into this headless-host (it needs cpp-httplib and "
+                       "nlohmann-json when it is built)\n";
+                return 1;
+            }
+            serving = true;
+            serveAddress = argv[++i];
+        } else if (a == "--root" || a == "-e") {
             if (i + 1 >= argc) {
                 err << "error: " << a << " needs an argument\n";
                 return 1;
@@ -99,7 +143,8 @@ int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
             input = true;
             sources.push_back(Source{Source::Input, {}, 0, "-"});
         } else if (a.size() > 1 && a[0] == '-') {
-            err << "error: unknown option " << Shown(a) << " (options: --root DIR, -e COMMAND, -, --help)\n";
+            err << "error: unknown option " << Shown(a)
+                << " (options: --root DIR, --serve [ADDR:]PORT, -e COMMAND, -, --help)\n";
             return 1;
         } else {
             sources.push_back(Source{Source::Script, a, 0, Shown(a, 200)});
@@ -128,6 +173,12 @@ int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
             err << "error: " << s.display << ": cannot read the script: " << s.text << " is a folder\n";
             return 1;
         }
+        // Refused before anything runs; a script that is no plain file is
+        // measured as it is read.
+        if (fs::is_regular_file(s.text, ec) && fs::file_size(s.text, ec) > kMaxScriptBytes && !ec) {
+            err << "error: " << s.display << ": cannot read the script: " << ScriptTooLarge() << "\n";
+            return 1;
+        }
     }
 
     std::string why;
@@ -140,34 +191,64 @@ int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ost
     auto failed = [&](const std::string& where) {
         out.flush();
         err << "error: " << where << ": " << Shown(why, 500) << "\n";
+        err.flush();
+        OutputLost(out, err);
         return 1;
+    };
+    // A command whose output is lost ends the run as a failed one does.
+    auto run = [&](const std::string& line, const std::string& where) {
+        if (!session->Run(line, &why)) return failed(where);
+        return OutputLost(out, err) ? 1 : 0;
     };
     auto lines = [&](std::istream& from, const std::string& display) {
         std::string line;
         int lineNo = 0;
-        while (std::getline(from, line)) {
+        size_t taken = 0;
+        while (ReadScriptLine(from, &line, &taken)) {
             ++lineNo;
+            if (taken > kMaxScriptBytes) {
+                out.flush();
+                err << "error: " << display << ":" << lineNo << ": " << ScriptTooLarge() << "\n";
+                return 1;
+            }
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!session->Run(line, &why)) return failed(display + ":" + std::to_string(lineNo));
+            if (run(line, display + ":" + std::to_string(lineNo)) != 0) return 1;
         }
         return 0;
     };
-    for (const Source& s : sources) {
-        if (s.kind == Source::Inline) {
-            if (!session->Run(s.text, &why)) return failed("-e:" + std::to_string(s.index));
-        } else if (s.kind == Source::Input) {
-            if (lines(in, "-") != 0) return 1;
-        } else {
-            std::ifstream file(s.text);
-            if (!file) {
-                err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
-                return 1;
+    auto runSources = [&]() {
+        for (const Source& s : sources) {
+            if (s.kind == Source::Inline) {
+                if (run(s.text, "-e:" + std::to_string(s.index)) != 0) return 1;
+            } else if (s.kind == Source::Input) {
+                if (lines(in, "-") != 0) return 1;
+            } else {
+                std::ifstream file(s.text, std::ios::binary);
+                if (!file) {
+                    err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
+                    return 1;
+                }
+                if (lines(file, s.display) != 0) return 1;
             }
-            if (lines(file, s.display) != 0) return 1;
         }
-    }
-    out.flush();
-    return 0;
+        out.flush();
+        return 0;
+    };
+    if (serving) return serve(*session, serveAddress, runSources, out, err);
+    return runSources();
+}
+
+}  // namespace
+
+int CliMain(int argc, char** argv, std::istream& in, std::ostream& out, std::ostream& err, bool errIsTerminal,
+            ServeFn serve) {
+    ShownText outText(out.rdbuf()), errText(err.rdbuf());
+    std::ostream shownOut(&outText), shownErr(&errText);
+    int status = RunProgram(argc, argv, in, shownOut, shownErr, errIsTerminal, serve);
+    shownOut.flush();
+    shownErr.flush();
+    // A run that ended well may still have lost what it printed last.
+    return status == 0 && OutputLost(shownOut, shownErr) ? 1 : status;
 }
 
 }  // namespace host

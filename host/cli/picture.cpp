@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "mathutil.h"
+#include "text.h"
 
 namespace host {
 
@@ -26,8 +27,17 @@ std::string Num(double v) {
     return s == "-0" ? "0" : s;
 }
 
-// Text as SVG holds it.
-std::string Escape(const std::string& text) {
+// Text as SVG holds it: well-formed XML whatever the bytes, names that are
+// not UTF-8 included.
+std::string Escape(const std::string& raw) {
+    // XML has no place for U+FFFE and U+FFFF either.
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        bool nonCharacter = raw.compare(i, 3, "\xEF\xBF\xBE") == 0 || raw.compare(i, 3, "\xEF\xBF\xBF") == 0;
+        text += nonCharacter ? '?' : raw[i];
+        if (nonCharacter) i += 2;
+    }
+    text = text::EscapeBadUtf8(text);
     std::string out;
     for (char c : text) {
         switch (c) {

@@ -36,11 +36,31 @@ std::string FormatProgress(double done, double total, double stepsPerSecond, dou
     return bar + text;
 }
 
+std::string FormatLoadProgress(size_t done, size_t total, double secondsLeft, int width) {
+    double part = total > 0 ? std::clamp(static_cast<double>(done) / total, 0.0, 1.0) : 1.0;
+    width = std::max(width, 1);
+    int full = static_cast<int>(part * width);
+    std::string bar = "[" + std::string(static_cast<size_t>(full), '#') +
+                      std::string(static_cast<size_t>(width - full), '.') + "]";
+    char text[160];
+    long left = secondsLeft > 0 && std::isfinite(secondsLeft) ? std::lround(secondsLeft) : 0;
+    std::snprintf(text, sizeof text, " %3d%%  loading: %llu of %llu vessels  ends in %ld:%02ld",
+                  static_cast<int>(part * 100), static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(total), left / 60, left % 60);
+    return bar + text;
+}
+
 void Progress::Begin(double simStart, double simEnd) {
     start_ = simStart;
     end_ = simEnd;
     began_ = drawn_ = Clock::now();
     shown_ = false;
+    loading_ = false;
+}
+
+void Progress::BeginLoad(size_t vessels) {
+    Begin(0, static_cast<double>(vessels));
+    loading_ = true;
 }
 
 void Progress::Update(double simNow, long stepsDone) {
@@ -52,7 +72,9 @@ void Progress::Update(double simNow, long stepsDone) {
     double done = simNow - start_, total = end_ - start_;
     double rate = stepsDone / running;
     double left = done > 0 ? running * (total - done) / done : 0;
-    std::string line = FormatProgress(done, total, rate, left, 30);
+    std::string line =
+        loading_ ? FormatLoadProgress(static_cast<size_t>(simNow), static_cast<size_t>(end_), left, 30)
+                 : FormatProgress(done, total, rate, left, 30);
     width_ = std::max(width_, line.size());
     *terminal_ << "\r" << line << std::flush;
     shown_ = true;

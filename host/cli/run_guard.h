@@ -22,6 +22,9 @@ bool StderrIsTerminal();
 // wall-clock seconds still to go.
 std::string FormatProgress(double done, double total, double stepsPerSecond, double secondsLeft, int width);
 
+// The same for the load of a scenario: vessels made of the total.
+std::string FormatLoadProgress(size_t done, size_t total, double secondsLeft, int width);
+
 // The bar on a terminal: shown only once a run has taken a while, redrawn
 // a few times a second in place, and wiped when the run ends. Silent
 // without a terminal.
@@ -31,6 +34,8 @@ public:
         : terminal_(terminal), showAfter_(showAfterSeconds) {}
     void Begin(double simStart, double simEnd);
     void Update(double simNow, long stepsDone);
+    // A load instead of a run: Update then counts the vessels made.
+    void BeginLoad(size_t vessels);
     void End();
 
 private:
@@ -40,6 +45,7 @@ private:
     double start_ = 0, end_ = 0;
     Clock::time_point began_, drawn_;
     bool shown_ = false;
+    bool loading_ = false;
     size_t width_ = 0;
 };
 

@@ -26,12 +26,18 @@ const size_t kKeptTraces = 256;
 const size_t kKeyLogLimit = 10000;
 
 // Vessel names appear in scenario lines "NAME:CLASS" and after keys.
-bool ValidVesselName(const std::string& s) {
-    if (s.empty() || s.size() > 255) return false;
+// Why a text cannot name a vessel; empty when it can. A name is one word of
+// a scenario's vessel line, and is shown on terminals: no blanks, no control
+// characters.
+std::string VesselNameFault(const std::string& s) {
+    if (s.empty()) return "a vessel name is not empty";
+    if (s.size() > 255) return "a vessel name has at most 255 bytes";
     for (char c : s) {
-        if (std::isspace(static_cast<unsigned char>(c)) || c == ':' || c == ',' || c == '\0') return false;
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) return "a vessel name holds no control characters";
+        if (std::isspace(u) || c == ':' || c == ',') return "a vessel name holds no blanks, ':' or ','";
     }
-    return true;
+    return std::string();
 }
 
 }  // namespace
@@ -184,7 +190,8 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
         if (error) *error = msg;
         return nullptr;
     };
-    if (!ValidVesselName(name)) return fail("bad vessel name '" + name + "'");
+    std::string fault = VesselNameFault(name);
+    if (!fault.empty()) return fail("bad vessel name '" + text::Shown(name) + "': " + fault);
     std::string key = text::Lower(name);
     if (byName_.count(key) != 0) return fail("a vessel named " + name + " exists already");
     std::string why;

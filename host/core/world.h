@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -174,6 +175,11 @@ public:
 
     // ---- scenarios
     bool LoadScenario(const std::string& path, std::string* error);
+    // Told how many vessels a load has made of how many (0 of all first),
+    // for a progress bar; none when empty.
+    void SetLoadProgress(std::function<void(size_t done, size_t total)> tell) {
+        loadProgress_ = std::move(tell);
+    }
     bool SaveScenario(const std::string& path, std::string* error);
     // Writes a whole file by a host path, through a temporary file renamed
     // over it: a failed write leaves what was there. False, with *error
@@ -360,6 +366,7 @@ private:
     std::unordered_map<std::string, Vessel*> byName_;  // by lower-case name
     std::unordered_map<const Vessel*, std::unique_ptr<Vessel>> ownedBy_;
     std::string scenarioDesc_;
+    std::function<void(size_t, size_t)> loadProgress_;
     std::vector<std::string> warnings_;
     std::unordered_map<uint64_t, Vessel*> byId_;
     std::unordered_map<const HandleEntry*, std::unique_ptr<ScenarioStream>> streams_;

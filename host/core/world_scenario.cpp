@@ -10,6 +10,7 @@
 #include "scenario_file.h"
 #include "standard_state.h"
 #include "text.h"
+#include "value_text.h"
 #include "world.h"
 
 namespace host {
@@ -17,16 +18,74 @@ namespace host {
 namespace {
 
 using text::Lower;
+using text::Same;
+using text::Trim;
 using text::TrimLeft;
+using text::Words;
 
+// The file's bytes, up to one past the most a scenario may hold: a larger
+// file, or one that never ends (a device), is known as such without
+// reading it all.
 bool ReadWhole(const std::string& path, std::string* text) {
     hostfile::File* f = hostfile::Open(path.c_str(), "rb");
     if (f == nullptr) return false;
     char buf[65536];
     size_t n;
-    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text->append(buf, n);
+    while (text->size() <= kMaxScenarioBytes &&
+           (n = hostfile::Read(f, buf, std::min(sizeof buf, kMaxScenarioBytes + 1 - text->size()))) > 0)
+        text->append(buf, n);
     hostfile::Close(f);
     return true;
+}
+
+std::string Mebibytes(size_t bytes) { return fmt::Num(static_cast<double>(bytes) / (1 << 20)) + " MiB"; }
+
+// What the host's own reader takes; any other line is the vessel's business.
+const char* const kStandardKeys[] = {"STATUS",  "POS",     "VEL",      "AVEL",    "RMAT",
+                                     "PRPMASS", "THLEVEL", "DOCKINFO", "ATTACHED"};
+
+std::string KeyOf(const std::string& line) {
+    std::vector<std::string> w = Words(line);
+    return w.empty() ? std::string() : Lower(w[0]);
+}
+
+// The block's lines that only the vessel can have read: those with a key the
+// host's reader does not know, and those the vessel never asked for.
+std::vector<size_t> LinesLeftToVessel(const ScenarioStream& s) {
+    std::vector<size_t> left;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const std::string key = KeyOf(s.lines[i]);
+        if (key.empty()) continue;
+        bool standard = false;
+        for (const char* k : kStandardKeys) standard = standard || Same(key, k);
+        if (!standard || i >= s.next) left.push_back(i);
+    }
+    return left;
+}
+
+// Of those lines, the ones the vessel's save does not carry. A module reads
+// a line in its own way and writes it back in its own form, so a line counts
+// as carried when the save holds it as written, or else holds a line of the
+// same key that no other line of the block accounts for.
+std::vector<size_t> LinesNotSaved(const std::vector<std::string>& lines, const std::vector<size_t>& left,
+                                  const std::vector<std::string>& saved) {
+    std::vector<bool> used(saved.size(), false), carried(left.size(), false);
+    auto take = [&](size_t k, auto&& same) {
+        for (size_t j = 0; j < saved.size(); ++j)
+            if (!used[j] && same(Trim(saved[j]))) {
+                carried[k] = used[j] = true;
+                return;
+            }
+    };
+    for (size_t k = 0; k < left.size(); ++k)
+        take(k, [&](const std::string& line) { return line == Trim(lines[left[k]]); });
+    for (size_t k = 0; k < left.size(); ++k)
+        if (!carried[k])
+            take(k, [&](const std::string& line) { return KeyOf(line) == KeyOf(lines[left[k]]); });
+    std::vector<size_t> lost;
+    for (size_t k = 0; k < left.size(); ++k)
+        if (!carried[k]) lost.push_back(left[k]);
+    return lost;
 }
 
 }  // namespace
@@ -42,6 +101,9 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     if (std::filesystem::is_directory(onDisk, ec))
         return fail("cannot read scenario " + path + ": " + onDisk + " is a folder");
     if (!ReadWhole(path, &text)) return fail("cannot read scenario " + path + " (looked in " + onDisk + ")");
+    if (text.size() > kMaxScenarioBytes)
+        return fail("cannot read scenario " + path + ": it is larger than " + Mebibytes(kMaxScenarioBytes) +
+                    " (" + std::to_string(kMaxScenarioBytes) + " bytes), the most a scenario may hold");
     size_t zero = text.find('\0');
     if (zero != std::string::npos)
         return fail(path + " is not a scenario: it is not text (a zero byte at offset " +
@@ -73,6 +135,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         return fail(msg);
     };
     std::vector<std::pair<Vessel*, ParsedStatus>> loaded;
+    if (loadProgress_) loadProgress_(0, scn.ships.size());
     for (const ShipBlock& b : scn.ships) {
         std::string where = path + ":" + std::to_string(b.line) + ": ";
         Vessel* v = Construct(b.name, b.cls, &why);
@@ -91,13 +154,21 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         Invoke(v, "clbkLoadStateEx",
                [&](VESSEL2* o) { o->clbkLoadStateEx(reinterpret_cast<FILEHANDLE>(e), &loading); });
         NoteDebugChange(*s);
+        const std::vector<size_t> leftToVessel = LinesLeftToVessel(*s);
         liveStatus_.erase(std::remove(liveStatus_.begin(), liveStatus_.end(), &loading), liveStatus_.end());
         CloseStream(e);
         const ParsedStatus& ps = loading.parsed;
         if (!ps.error.empty())
             return rollback(path + ":" + std::to_string(ps.errorLine) + ": " + b.name + ": " + ps.error);
         ApplyParsedStatus(*this, v, ps);
+        // A line the vessel neither read nor saves again is gone at the next
+        // save: the user hears of it now.
+        if (!leftToVessel.empty())
+            for (size_t i : LinesNotSaved(b.lines, leftToVessel, StateLines(v, false)))
+                warnings_.push_back(path + ":" + std::to_string(b.lineNumbers[i]) + ": " + b.name +
+                                    ": line not read, it will not be saved: " + Trim(b.lines[i]));
         loaded.push_back({v, ps});
+        if (loadProgress_) loadProgress_(loaded.size(), scn.ships.size());
     }
 
     // Docks and attachments join vessels that are all in place now. They
@@ -201,34 +272,18 @@ bool World::SaveScenario(const std::string& path, std::string* error) {
     }
     std::string text = FormatScenario(scn);
     FlushDeletions();
+    // A file that could not be loaded again is no save.
+    if (text.size() > kMaxScenarioBytes) {
+        if (error)
+            *error = "cannot write " + path + ": the scenario would hold " + Mebibytes(text.size()) +
+                     ", more than the " + Mebibytes(kMaxScenarioBytes) + " a scenario may hold";
+        return false;
+    }
     return WriteWhole(path, text, error);
 }
 
 bool World::WriteWhole(const std::string& path, const std::string& text, std::string* error) {
-    auto fail = [&](const std::string& msg) {
-        if (error) *error = msg;
-        return false;
-    };
-    // Write beside the target and rename over it, so that a failed write
-    // never leaves half a file.
-    std::string target = hostfile::Resolve(path.c_str());
-    std::string temp = target + ".tmp";
-    std::string onDisk = OnDisk(path);
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(onDisk).parent_path();
-    if (std::filesystem::is_directory(onDisk, ec))
-        return fail("cannot write " + path + ": " + onDisk + " is a folder");
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-        return fail("cannot write " + path + ": the folder " + folder.string() + " does not exist");
-    hostfile::File* f = hostfile::Open(temp.c_str(), "wb");
-    if (f == nullptr) return fail("cannot write " + path + " (in " + onDisk + ")");
-    size_t written = hostfile::Write(f, text.data(), text.size());
-    int closed = hostfile::Close(f);
-    if (written != text.size() || closed != 0 || hostfile::Replace(temp.c_str(), target.c_str()) != 0) {
-        hostfile::Remove(temp.c_str());
-        return fail("cannot write " + path);
-    }
-    return true;
+    return hostfile::Save(path.c_str(), text.data(), text.size(), error) == 0;
 }
 
 }  // namespace host

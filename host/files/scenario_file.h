@@ -4,6 +4,7 @@
 #ifndef HOST_SCENARIO_FILE_H
 #define HOST_SCENARIO_FILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct ScenarioFile {
     bool hasShips = false;  // a BEGIN_SHIPS block, even an empty one
     std::vector<ShipBlock> ships;
 };
+
+// The most a scenario file may hold: far more than a world of 100,000
+// vessels saves, and a bound on what a load reads and builds.
+constexpr size_t kMaxScenarioBytes = 16u << 20;
 
 // Reads a scenario's text; file names it in messages. False with *error
 // ("FILE:LINE: what is wrong") when the blocks do not fit together.

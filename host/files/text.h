@@ -87,6 +87,47 @@ inline bool Numbers(const std::vector<std::string>& words, size_t first, double*
     return true;
 }
 
+// The length of the UTF-8 character that starts at s[i] (1 to 4), or 0 when
+// the bytes there are no character: a stray continuation byte, a sequence
+// cut short, an overlong form, a surrogate or a value past U+10FFFF.
+inline size_t Utf8Length(std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    const unsigned char second = static_cast<unsigned char>(s[i + 1]);
+    if (c == 0xE0 && second < 0xA0) return 0;  // overlong
+    if (c == 0xED && second > 0x9F) return 0;  // a surrogate
+    if (c == 0xF0 && second < 0x90) return 0;  // overlong
+    if (c == 0xF4 && second > 0x8F) return 0;  // past U+10FFFF
+    return n;
+}
+
+// The text with every byte that is not part of a UTF-8 character written as
+// \xNN, so that a terminal or an XML reader sees text, and the user sees
+// which bytes were there.
+inline std::string EscapeBadUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t n = Utf8Length(s, i);
+        if (n == 0) {
+            static const char kHex[] = "0123456789ABCDEF";
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            n = 1;
+        } else {
+            out.append(s.data() + i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
 // Outside text as an error message shows it: at most `max` bytes, never a
 // line break or other control character, a long text cut with "...".
 inline std::string Shown(const std::string& s, size_t max = 60) {

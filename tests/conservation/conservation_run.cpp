@@ -1,6 +1,7 @@
 #include "conservation_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -35,14 +36,39 @@ const char SHIP_CLASS[] = "Ship";
 const float BOX[6] = {-1.0f, 1.0f, 3.0f, 6.0f, -4.0f, 0.0f};
 const VECTOR3 EVA_POS = {0.0, 4.917083, -2.208242};
 
-const char* const NAMES[] = {"Ann Lee", "Bo",      "Cyd",   "Dee Dee", "Eve",     "Fay Ng", "Gus",
-                             "Hal",     "Ivy Rao", "Jo Ma", "Kit",     "Lu Chen", "Max",    "Nia"};
+// Short names, and names at a member name's limit of 25 characters, where a
+// clash number must take the place of the name's end.
+const char* const NAMES[] = {"Ann Lee",
+                             "Bo",
+                             "Cyd",
+                             "Dee Dee",
+                             "Eve",
+                             "Fay Ng",
+                             "Gus",
+                             "Hal",
+                             "Ivy Rao",
+                             "Jo Ma",
+                             "Kit",
+                             "Lu Chen",
+                             "Max",
+                             "Nia",
+                             "Abcdefghijklm Nopqrstuvwx",
+                             "Zyxwvutsrqpo Nmlkjihgfedc"};
 const char* const CODES[] = {"", "Capt", "Eng", "Doc", "Sci", "Tech", "Ast"};
 const double STEP_LENGTHS[] = {0.05, 0.1, 0.2, 0.3};
 
 const char SAVED[] = "Scenarios/conservation.scn";
 
-enum class FileFault { None, Unwritable, TransferUnreadable, TransferShort };
+enum class FileFault {
+    None,
+    Unwritable,
+    TransferUnreadable,
+    TransferShort,
+    EvaUnreadable,
+    EvaShort,
+    EvaEmpty,
+    Last = EvaEmpty
+};
 
 const char* FaultName(FileFault f) {
     switch (f) {
@@ -54,6 +80,12 @@ const char* FaultName(FileFault f) {
             return "transfer record unreadable";
         case FileFault::TransferShort:
             return "transfer record reads short";
+        case FileFault::EvaUnreadable:
+            return "EVA record unreadable";
+        case FileFault::EvaShort:
+            return "EVA record reads short";
+        case FileFault::EvaEmpty:
+            return "EVA record reads empty";
     }
     return "?";
 }
@@ -65,8 +97,9 @@ bool Contains(const char* text, const char* part) {
 }
 
 // The member records only: the host's own files (scenarios) stay sound. The
-// EVA record is read by the figure in the same call that writes it, so only
-// the transfer record, read steps later, can go missing in between.
+// EVA record ("UMmutmp.cfg") is read back by the ship that writes it and by
+// the figure made right after; the transfer record ("UMmutmpT.cfg") steps
+// later by the receiver.
 bool Fault(hostfile::Op op, const char* path, const char* mode, size_t* count, void*) {
     switch (g_fault) {
         case FileFault::None:
@@ -79,6 +112,13 @@ bool Fault(hostfile::Op op, const char* path, const char* mode, size_t* count, v
         case FileFault::TransferShort:
             if (Contains(path, "UMmutmpT") && op == hostfile::Op::Read && count != nullptr && *count > 50)
                 *count = 50;
+            return false;
+        case FileFault::EvaUnreadable:
+            return Contains(path, "UMmutmp.cfg") && op == hostfile::Op::Open && Contains(mode, "r");
+        case FileFault::EvaShort:
+        case FileFault::EvaEmpty:
+            if (Contains(path, "UMmutmp.cfg") && op == hostfile::Op::Read && count != nullptr)
+                *count = g_fault == FileFault::EvaEmpty ? 0 : std::min<size_t>(*count, 60);
             return false;
     }
     return false;
@@ -138,7 +178,8 @@ private:
     void DeleteShip();
     void DeleteShip(std::string name);
     void TransferThenTrouble();
-    void AddShip();
+    // A new ship, of that name when one is given.
+    void AddShip(std::string name = "");
     void SaveAndLoad(bool fresh);
     void SpoilTransferRecord();
 
@@ -147,23 +188,36 @@ private:
     std::mt19937_64 rng_;
     std::unique_ptr<host::World> world_;
     std::map<std::string, Probe> probes_;
-    std::map<std::string, Member> expected_;
+    std::vector<Member> expected_;  // several may share a name
     std::vector<std::string> deletedShips_;
     std::vector<std::string> log_;
     std::string failure_;
     int nextShip_ = 1;
     double dt_ = 0.1;
     Moves* moves_;
-    std::map<std::string, std::string> lastPlace_;  // by member: aboard, figure or transfer
+    std::vector<std::string> lastPlace_;  // by expected member: aboard, figure or transfer
 };
 
 Member Sequence::NewMember() {
     Member m;
     m.code = CODES[Pick(0, static_cast<int>(std::size(CODES)) - 1)];
-    // values that an EVA record carries unchanged
-    m.a = Pick(1, 120);
-    m.b = Pick(0, 140);
-    m.w = Pick(5, 300);
+    // Any value a member may have on board, the ends and those beyond what
+    // a record carries (valueA above 120, valueB above 140) often.
+    auto value = [&](int lo, int hi, int recordMax) {
+        switch (Pick(0, 5)) {
+            case 0:
+                return lo;
+            case 1:
+                return hi;
+            case 2:
+                return Pick(std::min(recordMax + 1, hi), hi);
+            default:
+                return Pick(lo, hi);
+        }
+    };
+    m.a = value(1, 140, 120);
+    m.b = value(0, 180, 140);
+    m.w = value(5, 300, 300);
     return m;
 }
 
@@ -172,6 +226,11 @@ std::string Sequence::NewShipName(bool lander) {
         std::string name = OneOf(deletedShips_);
         if (world_->Find(name) == nullptr) {
             deletedShips_.erase(std::find(deletedShips_.begin(), deletedShips_.end(), name));
+            // Host names ignore case: a transfer to the ship that went must
+            // not take the new one, of the same name in another case, for it.
+            if (Chance(0.5))
+                for (char& c : name)
+                    c = static_cast<char>(std::islower(c) ? std::toupper(c) : std::tolower(c));
             return name;
         }
     }
@@ -200,6 +259,14 @@ void Sequence::Build() {
     std::vector<std::string> names(std::begin(NAMES), std::end(NAMES));
     std::shuffle(names.begin(), names.end(), rng_);
     names.resize(static_cast<size_t>(Pick(3, 8)));
+    // Members of the same name, on different ships or the same one; names
+    // at the length limit often, where a clash number must replace the end.
+    for (int twins = Pick(0, 2); twins > 0; --twins) {
+        std::string twin =
+            Chance(0.5) ? NAMES[std::size(NAMES) - static_cast<size_t>(Pick(1, 2))] : OneOf(names);
+        if (std::find(names.begin(), names.end(), twin) == names.end()) names.push_back(twin);
+        names.push_back(twin);
+    }
 
     // Ships first, placed one by one so that some stand beside others.
     struct ShipPlan {
@@ -216,14 +283,25 @@ void Sequence::Build() {
         ships.push_back(plan);
     }
     std::string scn = "BEGIN_SHIPS\n", figures;
+    std::vector<std::string> figureNames;
     for (const std::string& name : names) {
         Member m = NewMember();
         m.name = name;
-        expected_[name] = m;
-        if (Chance(0.7)) {
+        const bool figure = !Chance(0.7);
+        // A second figure of a name is numbered, as the host would have it.
+        for (int n = 1;
+             figure && std::find(figureNames.begin(), figureNames.end(), FigureName(m)) != figureNames.end();
+             ++n) {
+            std::string number = std::to_string(n);
+            m.name = name.substr(0, std::min(name.size(), 25 - number.size())) + number;
+        }
+        expected_.push_back(m);
+        lastPlace_.emplace_back();
+        if (!figure) {
             ships[static_cast<size_t>(Pick(0, static_cast<int>(ships.size()) - 1))].lines.push_back(
                 "UMMUCREW " + CrewWord(m));
         } else {
+            figureNames.push_back(FigureName(m));
             std::ostringstream fig;
             fig << FigureName(m) << ":UMmu\n  STATUS Free\n  POS " << Pick(-100, 100) << " 10 "
                 << Pick(-100, 100) << "\n  MEMBER " << m.a << " " << m.b << " " << m.w << " 100\n  BOARDING "
@@ -296,11 +374,16 @@ void Sequence::Check(const std::string& after) {
     std::map<std::string, std::vector<std::string>> more;
     for (const auto& [name, probe] : probes_) more[name] = ProbeLines(name);
     Census census = TakeCensus(*world_, more);
-    std::string problems = CheckCensus(census, expected_);
+    std::vector<int> matched;
+    std::string problems = CheckCensus(census, expected_, &matched);
     if (problems.empty()) {
-        for (const Sighting& s : census.seen) {
+        for (size_t i = 0; i < census.seen.size(); ++i) {
+            const Sighting& s = census.seen[i];
+            size_t e = static_cast<size_t>(matched[i]);
+            // Back aboard with a clash number, the member goes by that name now.
+            expected_[e].name = s.member.name;
             std::string place = s.where.substr(0, s.where.find(' '));
-            std::string& last = lastPlace_[s.member.name];
+            std::string& last = lastPlace_[e];
             if (moves_ != nullptr && !last.empty() && last != place) ++(*moves_)[last + " -> " + place];
             last = place;
         }
@@ -376,6 +459,16 @@ void Sequence::TransferThenTrouble() {
     } else {
         DeleteShip(receiverName);
         if (trouble == 1) DeleteShip(senderName);
+        // A new ship takes the receiver's name in another letter case before
+        // the transfer vessel has seen its receiver go.
+        if (Chance(0.4)) {
+            world_->FlushDeletions();
+            deletedShips_.erase(std::remove(deletedShips_.begin(), deletedShips_.end(), receiverName),
+                                deletedShips_.end());
+            for (char& c : receiverName)
+                c = static_cast<char>(std::islower(c) ? std::toupper(c) : std::tolower(c));
+            AddShip(receiverName);
+        }
     }
 }
 
@@ -462,11 +555,20 @@ void Sequence::DeleteShip(std::string name) {
     std::map<std::string, std::vector<std::string>> more;
     for (const auto& [probeName, probe] : probes_) more[probeName] = ProbeLines(probeName);
     std::string gone;
-    for (const Sighting& s : TakeCensus(*world_, more).seen)
-        if (s.where == "aboard " + name) {
-            expected_.erase(s.member.name);
-            gone += " " + CrewWord(s.member);
+    Census census = TakeCensus(*world_, more);
+    std::vector<int> matched;
+    CheckCensus(census, expected_, &matched);
+    std::vector<int> aboard;
+    for (size_t i = 0; i < census.seen.size(); ++i)
+        if (census.seen[i].where == "aboard " + name && matched[i] >= 0) {
+            aboard.push_back(matched[i]);
+            gone += " " + CrewWord(census.seen[i].member);
         }
+    std::sort(aboard.rbegin(), aboard.rend());
+    for (int e : aboard) {
+        expected_.erase(expected_.begin() + e);
+        lastPlace_.erase(lastPlace_.begin() + e);
+    }
     // As the host's delete command does, the ship goes at the end of the
     // next step, or (as a module's own deletion outside a step) at once.
     bool now = Chance(0.5);
@@ -479,9 +581,9 @@ void Sequence::DeleteShip(std::string name) {
     Check(log_.back());
 }
 
-void Sequence::AddShip() {
+void Sequence::AddShip(std::string name) {
     bool lander = Chance(0.6);
-    std::string name = NewShipName(lander);
+    if (name.empty()) name = NewShipName(lander);
     VECTOR3 pos = ShipPlace();
     std::string error;
     host::Vessel* v = world_->Create(name, lander ? "Vandor" : SHIP_CLASS, pos, &error);
@@ -533,9 +635,7 @@ void Sequence::SpoilTransferRecord() {
         root_.Write("Config/UMmutmpT.cfg", std::string(static_cast<size_t>(Pick(0, 150)), 'Q'));
         return;
     }
-    std::vector<Member> members;
-    for (const auto& [name, m] : expected_) members.push_back(m);
-    Member m = OneOf(members);
+    Member m = OneOf(expected_);
     EvaRecord record{};
     std::string display = m.code.empty() ? m.name : m.code + "-" + m.name;
     std::snprintf(record.name, sizeof(record.name), "UMmu_%s", display.c_str());
@@ -577,7 +677,7 @@ void Sequence::Act() {
     } else if (what < 72) {
         SaveAndLoad(false);
     } else if (what < 76) {
-        FileFault f = static_cast<FileFault>(Pick(0, 3));
+        FileFault f = static_cast<FileFault>(Pick(0, static_cast<int>(FileFault::Last)));
         g_fault = f;
         Log(std::string("file faults: ") + FaultName(f));
     } else if (what < 78) {

@@ -1,5 +1,6 @@
 #include "crew_census.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "text_lines.h"
@@ -125,29 +126,54 @@ Census TakeCensus(host::World& world, const std::map<std::string, std::vector<st
     return census;
 }
 
-std::string CheckCensus(const Census& census, const std::map<std::string, Member>& expected) {
+bool SameOrNumberedName(const std::string& seen, const std::string& expected) {
+    if (seen == expected) return true;
+    const size_t nameMax = 25;
+    size_t body = seen.find_last_not_of("0123456789");
+    body = body == std::string::npos ? 0 : body + 1;
+    const size_t digits = seen.size() - body;
+    if (digits == 0 || digits > 3) return false;
+    return seen.substr(0, body) == expected.substr(0, std::min(expected.size(), nameMax - digits));
+}
+
+std::string CheckCensus(const Census& census, const std::vector<Member>& expected,
+                        std::vector<int>* matched) {
     std::ostringstream out;
-    std::map<std::string, std::vector<const Sighting*>> byName;
-    for (const Sighting& s : census.seen) byName[s.member.name].push_back(&s);
-    for (const auto& [name, member] : expected) {
-        auto it = byName.find(name);
-        if (it == byName.end()) {
-            out << "lost: " << member << "\n";
-            continue;
+    const std::vector<Sighting>& seen = census.seen;
+    std::vector<int> match(seen.size(), -1);
+    std::vector<bool> taken(expected.size(), false);
+    // Members under their own names first, then those that came back numbered.
+    for (bool numbered : {false, true})
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (match[i] >= 0) continue;
+            const Member& s = seen[i].member;
+            for (size_t e = 0; e < expected.size(); ++e) {
+                const Member& m = expected[e];
+                if (taken[e] || s.code != m.code || s.a != m.a || s.b != m.b || s.w != m.w) continue;
+                if (numbered ? !SameOrNumberedName(s.name, m.name) : s.name != m.name) continue;
+                match[i] = static_cast<int>(e);
+                taken[e] = true;
+                break;
+            }
         }
-        if (it->second.size() > 1) {
-            out << "duplicated: " << member << " at";
-            for (const Sighting* s : it->second) out << " [" << s->where << "]";
-            out << "\n";
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (match[i] >= 0) continue;
+        const Member& s = seen[i].member;
+        // Another member's copy, a member with other values, or nobody's.
+        std::string what = "unknown: ";
+        for (size_t e = 0; e < expected.size(); ++e) {
+            const Member& m = expected[e];
+            if (s.code != m.code || !SameOrNumberedName(s.name, m.name)) continue;
+            bool sameValues = s.a == m.a && s.b == m.b && s.w == m.w;
+            what = sameValues ? "duplicated: " : "changed: " + CrewWord(m) + " is ";
+            if (!sameValues && !taken[e]) break;
         }
-        for (const Sighting* s : it->second)
-            if (s->member != member)
-                out << "changed: " << member << " is " << s->member << " " << s->where << "\n";
+        out << what << s << " " << seen[i].where << "\n";
     }
-    for (const auto& [name, sightings] : byName)
-        if (expected.count(name) == 0)
-            for (const Sighting* s : sightings) out << "unknown: " << s->member << " " << s->where << "\n";
+    for (size_t e = 0; e < expected.size(); ++e)
+        if (!taken[e]) out << "lost: " << expected[e] << "\n";
     for (const std::string& u : census.unreadable) out << "unreadable: " << u << "\n";
+    if (matched != nullptr) *matched = match;
     return out.str();
 }
 

@@ -43,9 +43,18 @@ struct Census {
 // ships whose crew the host does not save (crew managers the test holds).
 Census TakeCensus(host::World& world, const std::map<std::string, std::vector<std::string>>& moreLines = {});
 
-// Compares a census with the members that should exist, each exactly once;
-// an empty text when it holds, else what is wrong.
-std::string CheckCensus(const Census& census, const std::map<std::string, Member>& expected);
+// Whether a member seen under this name is the expected one: the same name,
+// or, after a clash of figures, the name with a number in place of its end
+// (as much of the name as leaves room for the number within a member name's
+// 25 characters, then the number).
+bool SameOrNumberedName(const std::string& seen, const std::string& expected);
+
+// Compares a census with the members that should exist (several may share a
+// name), each exactly once and with the values it had; an empty text when it
+// holds, else what is wrong. matched, when given, gets for each sighting the
+// index of the expected member it is, or -1.
+std::string CheckCensus(const Census& census, const std::vector<Member>& expected,
+                        std::vector<int>* matched = nullptr);
 
 }  // namespace conservation
 

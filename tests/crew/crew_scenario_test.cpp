@@ -308,14 +308,27 @@ TEST_F(NoAddonScenarioTest, TheKeptCrewComesBackOnAMachineWithTheAddon) {
               (std::vector<Member>{{"Capt", "Ann Lee", 41, 65, 74}, {"", "Bob", 1, 0, 5}}));
 }
 
-TEST_F(NoAddonScenarioTest, AtMostAHundredLinesAreKept) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 130; ++i) lines.push_back("UMMUCREW -M" + std::to_string(i) + "-41-65-74");
-    Load(crew, lines);
-    std::vector<std::string> saved = Save(crew);
-    ASSERT_EQ(saved.size(), 100u);
-    EXPECT_EQ(saved.front(), "  UMMUCREW -M0-41-65-74");
-    EXPECT_EQ(saved.back(), "  UMMUCREW -M99-41-65-74");
+// Mend: only the first hundred lines nobody could take aboard used to be
+// kept; the rest vanished at the next save without a word.
+TEST_F(ScenarioTest, EveryCrewLineIsKeptHoweverMany) {
+    const int count = 1000;
+    std::vector<std::string> lines, expected;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back("UMMUCREW -M" + std::to_string(i) + "-41-65-74");
+        expected.push_back("  " + lines.back());
+    }
+    for (bool addon : {true, false}) {
+        SCOPED_TRACE(addon ? "with the crew add-on, two seats" : "without the crew add-on");
+        if (!addon) root.Remove("Modules/UMmu.dll");
+        auto c = std::make_unique<CrewManager>();
+        if (addon)
+            SetUpCrew(*c, hShip, 2);
+        else
+            ASSERT_EQ(c->Init(hShip), -999);
+        Load(*c, lines);
+        EXPECT_EQ(c->GetCrewCount(), addon ? 2 : 0);
+        EXPECT_EQ(Save(*c), expected);
+    }
 }
 
 TEST_F(NoAddonScenarioTest, WithNothingKeptNothingIsWritten) {
@@ -338,6 +351,7 @@ TEST_F(ScenarioTest, ArbitraryLinesNeverBreakTheLoader) {
     const std::string pieces[] = {"UMMUCREW ", "ummucrew", "-",    "_",    "--",        "41", "180", "0",
                                   " ",         "\t",       "Capt", "\xff", "999999999", "+5", "."};
     std::unique_ptr<CrewManager> notSetUp = std::make_unique<CrewManager>();
+    size_t crewLinesWithValue = 0;
     SetUpCrew(crew, hShip, 100);
     for (int i = 0; i < 3000; ++i) {
         std::string line;
@@ -357,6 +371,11 @@ TEST_F(ScenarioTest, ArbitraryLinesNeverBreakTheLoader) {
         }
         crew.LoadScenarioLine(line.c_str());
         notSetUp->LoadScenarioLine(line.c_str());
+        const size_t valueAt = line.find_first_not_of(" \t\r\n\v\f", 8);
+        bool key = line.size() >= 8;
+        for (size_t k = 0; key && k < 8; ++k)
+            key = (line[k] >= 'a' && line[k] <= 'z' ? line[k] - 'a' + 'A' : line[k]) == "UMMUCREW"[k];
+        if (key && valueAt != std::string::npos) ++crewLinesWithValue;
     }
     for (const Member& m : Roster(crew)) {
         EXPECT_LE(m.code.size(), 4u);
@@ -366,8 +385,8 @@ TEST_F(ScenarioTest, ArbitraryLinesNeverBreakTheLoader) {
                   std::string::npos);
         EXPECT_TRUE(m.a >= 1 && m.a <= 140 && m.b >= 0 && m.b <= 180 && m.w >= 5 && m.w <= 300) << m;
     }
-    EXPECT_LE(notSetUp->keptCrewLineCount, 100);
-    EXPECT_LE(crew.keptCrewLineCount, 100);
+    // Without the add-on every crew line with a value is kept, and only those.
+    EXPECT_EQ(notSetUp->keptCrewLines.size(), crewLinesWithValue);
     for (CrewManager* c : {notSetUp.get(), &crew})
         for (const std::string& line : Save(*c)) EXPECT_LE(line.size(), 2u + 9u + 399u);
 }

@@ -1,6 +1,9 @@
 // Members going out: the EVA figure in the host, the refusals, ejection and
 // what a record that cannot be written does.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "eva_fixture.h"
@@ -232,6 +235,88 @@ TEST_F(EvaOutTest, ARecordThatCannotBeWrittenKeepsTheMemberAboard) {
     EXPECT_EQ(RecordBytes().substr(0, 13), std::string("UMmu_Doc-Cyd\0", 13));
 }
 
+// Mend: a record written but read back empty or short (a full disk, a file
+// replaced by another program, a link) gave the figure the add-on's default
+// values, and the member came back with another weight and values.
+TEST_F(EvaOutTest, ARecordThatDoesNotReadBackWholeKeepsTheMemberAboard) {
+    ASSERT_EQ(crew().AddMember("Cyd", 45, 55, 90, "Doc"), 1);
+    enum class Spoil { Unreadable, Empty, Short, Folder };
+    struct Case {
+        const char* what;
+        Spoil spoil;
+    };
+    const Case cases[] = {
+        {"unreadable", Spoil::Unreadable},
+        {"reads empty", Spoil::Empty},
+        {"reads short", Spoil::Short},
+        {"a folder", Spoil::Folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        static Spoil current;
+        current = c.spoil;
+        root.Remove("Config/UMmutmp.cfg");
+        if (c.spoil == Spoil::Folder) std::filesystem::create_directory(root.Path() + "/Config/UMmutmp.cfg");
+        hostfile::SetFaultHook(
+            [](hostfile::Op op, const char* path, const char* mode, size_t* count, void*) {
+                if (std::string(path).find("UMmutmp.cfg") == std::string::npos) return false;
+                if (current == Spoil::Unreadable) return op == hostfile::Op::Open && mode[0] == 'r';
+                if (op == hostfile::Op::Read && count != nullptr && current == Spoil::Empty) *count = 0;
+                if (op == hostfile::Op::Read && count != nullptr && current == Spoil::Short) *count = 50;
+                return false;
+            },
+            nullptr);
+        size_t before = VesselCount();
+        EXPECT_EQ(crew().EvaMember("Cyd"), -6);
+        EXPECT_EQ(crew().EjectMember("Cyd"), -6);
+        hostfile::SetFaultHook(nullptr, nullptr);
+        EXPECT_EQ(VesselCount(), before);
+        EXPECT_EQ(Find("UMmu_Doc-Cyd"), nullptr);
+        ASSERT_EQ(crew().GetCrewCount(), 3);
+        EXPECT_STREQ(crew().GetCrewNameBySlot(2), "Cyd");
+        EXPECT_STREQ(crew().GetTypeCodeBySlot(2), "Doc");
+        EXPECT_EQ(crew().GetValueABySlot(2), 45);
+        EXPECT_EQ(crew().GetValueBBySlot(2), 55);
+        EXPECT_EQ(crew().GetWeightBySlot(2), 90);
+        EXPECT_DOUBLE_EQ(oapiGetEmptyMass(lander->h), SHIP_EMPTY_MASS + 244);
+        EXPECT_EQ(PublishedSeats(), 0);
+        std::error_code ec;
+        std::filesystem::remove(root.Path() + "/Config/UMmutmp.cfg", ec);
+    }
+    // With a sound file the member goes out as itself.
+    ASSERT_EQ(crew().EvaMember("Cyd"), 1);
+    host::Vessel* figure = Find("UMmu_Doc-Cyd");
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(MemberPoint(figure), nullptr);
+    ExpectNear(MemberPoint(figure)->pos, _V(45, 55, 90), 0, "the figure's values");
+}
+
+#ifndef _WIN32
+// A link planted where the record goes is replaced by the record, never
+// written through: the file it pointed at stays as it was, and the member
+// goes out with his own values.
+TEST_F(EvaOutTest, ALinkInTheRecordsPlaceIsReplacedNotFollowed) {
+    ASSERT_EQ(crew().AddMember("Cyd", 45, 55, 90, "Doc"), 1);
+    const std::string outside = root.Path() + "/outside.txt";
+    {
+        std::ofstream(outside) << "not the crew's";
+    }
+    root.Remove("Config/UMmutmp.cfg");
+    std::filesystem::create_symlink(outside, root.Path() + "/Config/UMmutmp.cfg");
+
+    ASSERT_EQ(crew().EvaMember("Cyd"), 1);
+    std::ifstream in(outside);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "not the crew's");
+    EXPECT_FALSE(std::filesystem::is_symlink(root.Path() + "/Config/UMmutmp.cfg"));
+    EXPECT_EQ(RecordBytes().substr(0, 13), std::string("UMmu_Doc-Cyd\0", 13));
+    host::Vessel* figure = Find("UMmu_Doc-Cyd");
+    ASSERT_NE(figure, nullptr);
+    ASSERT_NE(MemberPoint(figure), nullptr);
+    ExpectNear(MemberPoint(figure)->pos, _V(45, 55, 90), 0, "the figure's values");
+}
+#endif
+
 TEST_F(EvaOutTest, TheLongestNamesFitTheVesselName) {
     const std::string name(25, 'n');
     ASSERT_EQ(crew().AddMember(name.c_str(), 41, 65, 74, "Tech"), 1);
@@ -241,7 +326,10 @@ TEST_F(EvaOutTest, TheLongestNamesFitTheVesselName) {
     EXPECT_EQ(RecordBytes().substr(0, 36), vesselName + std::string(1, '\0'));
     ASSERT_EQ(crew().AddMember(name.c_str(), 41, 65, 74, "Tech"), 1);
     ASSERT_EQ(crew().EvaMember(name.c_str()), 1);
-    EXPECT_NE(Find(vesselName + "1"), nullptr);
+    // The number takes the place of the name's last character, so that the
+    // name comes back aboard with it.
+    EXPECT_NE(Find("UMmu_Tech-" + name.substr(0, 24) + "1"), nullptr);
+    EXPECT_EQ(Find(vesselName + "1"), nullptr);
 }
 
 }  // namespace

@@ -222,20 +222,23 @@ TEST_F(TransferTest, TheVesselNotTheRecordFileSaysWhoArrives) {
 // A ship of a module that knows nothing of the name point sends a vessel with
 // the member point alone: its own record (the values match) still names the
 // member and is used up; a record that is not its own names nobody.
+// A vessel that carries values but no name is named by the shared record only
+// when the record is its own. With another's record it used to come aboard
+// as "Unnamed": a member made up, and whoever made the vessel lost its
+// member. It now stays where it is, and the record with it.
 TEST_F(TransferTest, WithoutANamePointOnlyTheVesselsOwnRecordNamesTheMember) {
     struct Case {
         const char* what;
         EvaRecord record;
-        const char* name;
+        const char* name;  // null: nobody comes aboard
         const char* typeCode;
         bool recordStays;
     };
     const Case cases[] = {
         {"its own", MakeRecord("UMmu_Doc-Zoe", "", 30, 40, 100, 60), "Zoe", "Doc", false},
-        {"another's", MakeRecord("UMmu_Eng-Max", "", 30, 41, 100, 60), "Unnamed", "", true},
+        {"another's", MakeRecord("UMmu_Eng-Max", "", 30, 41, 100, 60), nullptr, "", true},
     };
     ASSERT_EQ(receiver().SetMaxSeats(10), 1);
-    int aboard = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         VESSELSTATUS status;
@@ -244,12 +247,22 @@ TEST_F(TransferTest, WithoutANamePointOnlyTheVesselsOwnRecordNamesTheMember) {
         host::Vessel* t = TransferVessel();
         t->iface->CreateAttachment(true, _V(30, 40, 60), _V(0, 0, 0), _V(0, 0, 0), "U-Mm");
         root.Write("Config/UMmutmpT.cfg", RecordFileBytes(c.record));
+        const int aboard = receiver().GetCrewCount();
+        if (c.name == nullptr) {
+            EXPECT_EQ(StepUntilEntry(*station), 0);
+            EXPECT_EQ(receiver().GetCrewCount(), aboard);
+            EXPECT_EQ(TransferVessel(), t);
+            EXPECT_EQ(RecordExists(true), c.recordStays);
+            world->RequestDelete(t);
+            world->FlushDeletions();
+            continue;
+        }
         ASSERT_EQ(StepUntilEntry(*station), 2);
-        ASSERT_EQ(receiver().GetCrewCount(), ++aboard);
-        EXPECT_STREQ(receiver().GetCrewNameBySlot(aboard - 1), c.name);
-        EXPECT_STREQ(receiver().GetTypeCodeBySlot(aboard - 1), c.typeCode);
-        EXPECT_EQ(receiver().GetValueBBySlot(aboard - 1), 40);
-        EXPECT_EQ(receiver().GetWeightBySlot(aboard - 1), 60);
+        ASSERT_EQ(receiver().GetCrewCount(), aboard + 1);
+        EXPECT_STREQ(receiver().GetCrewNameBySlot(aboard), c.name);
+        EXPECT_STREQ(receiver().GetTypeCodeBySlot(aboard), c.typeCode);
+        EXPECT_EQ(receiver().GetValueBBySlot(aboard), 40);
+        EXPECT_EQ(receiver().GetWeightBySlot(aboard), 60);
         EXPECT_EQ(RecordExists(true), c.recordStays);
     }
 }

@@ -4,6 +4,7 @@
 // commands from standard input, trailing comments and the progress bar.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -14,11 +15,13 @@
 #include "host_fixture.h"
 #include "host_run.h"
 #include "host_session.h"
+#include "mathutil.h"
 #include "run_guard.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using host::Vessel;
 using testsupport::Commands;
 using testsupport::HostRun;
 
@@ -53,6 +56,9 @@ protected:
         root.Write("Scenarios/heavy.scn",
                    "BEGIN_ENVIRONMENT\n  Gravity 1e308 0 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n");
         root.Write("Scenarios/keep.scn", "BEGIN_SHIPS\nEND_SHIPS\n");
+        root.Write("Scenarios/bell.scn",
+                   "BEGIN_SHIPS\nA\x07"
+                   "B:Probe\nEND\nEND_SHIPS\n");
     }
     testsupport::TempRoot root;
 };
@@ -115,6 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"SaveOverAFolder", {"save Scenarios"}, {"cannot write Scenarios", "is a folder"}},
         // Long, yet within the 32,767 characters of a Windows command line.
         BadInput{"LongLineIsCut", {"fly" + std::string(30000, 'x')}, {"unknown command 'flyxxx", "...'"}},
+        BadInput{"NameWithAControlCharacter",
+                 {"create A\x01"
+                  "B Probe"},
+                 {"bad vessel name 'A?B'", "no control characters"}},
+        BadInput{"ScenarioNameWithAControlCharacter",
+                 {"scenario Scenarios/bell.scn"},
+                 {"bell.scn:2: cannot create A?B", "no control characters"}},
         BadInput{"ControlCharactersAreNotEchoed", {"focus B\x1b[2J"}, {"no vessel named B?[2J"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -147,6 +160,58 @@ TEST(BadInput, ARefusedRunLeavesEveryVesselAsItWasBeforeTheStep) {
     ASSERT_TRUE(session->Run("save Scenarios/after.scn", &why)) << why;
     EXPECT_TRUE(session->Run("scenario Scenarios/after.scn", &why))
         << "the host cannot read its own save: " << why;
+}
+
+// A step after which nothing of a vessel's motion is a number any more: a
+// field that throws its position and speed past any double, a thruster whose
+// torque and mass flow do the same to its turn and its tank. The guard puts
+// every part back as it stood before that step.
+class RunGuardTest : public ProbeTest {
+protected:
+    Vessel* Prepare() {
+        Vessel* p = Create("P", "Probe", _V(1, 2, 3));
+        world->Reposition(p, p->pos, mul(host::RotX(0.4), host::RotZ(1.1)), _V(0.5, 0, -0.25),
+                          _V(0.01, 0.02, 0.03));
+        world->SetStepLength(0.5);
+        world->SetThrusterGroupLevel(p, THGROUP_MAIN, 0.5);
+        world->Step(4);  // 1 kg of its 50 burnt, and on its way and turning
+        world->SetThrusterGroupLevel(p, THGROUP_MAIN, 0);
+        PROPELLANT_HANDLE tank = reinterpret_cast<PROPELLANT_HANDLE>(p->propellants[0].handle);
+        THRUSTER_HANDLE wild = p->iface->CreateThruster(_V(1e300, 0, 0), _V(0, 1, 0), 1e300, tank, 1e-300);
+        p->iface->CreateThrusterGroup(&wild, 1, THGROUP_ATT_UP);
+        world->SetThrusterGroupLevel(p, THGROUP_ATT_UP, 1);
+        world->SetGravity(_V(1e308, 0, 0));
+        world->SetStepLength(10);
+        return p;
+    }
+    static bool Finite(const VECTOR3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
+};
+
+TEST_F(RunGuardTest, AStepThatLeavesNoNumbersPutsBackEveryPartOfTheVessel) {
+    // Unguarded, the step leaves every part of the motion without a number.
+    Vessel* p = Prepare();
+    world->Step(1);
+    EXPECT_FALSE(Finite(p->pos));
+    EXPECT_FALSE(Finite(p->vel));
+    EXPECT_FALSE(Finite(p->angVel));
+    EXPECT_FALSE(Finite(mul(p->rot, _V(1, 1, 1))));
+    EXPECT_FALSE(std::isfinite(p->propellants[0].mass));
+
+    world.reset();
+    world = std::make_unique<host::World>(root.Path());
+    p = Prepare();
+    const std::string before = world->StateBlock(p, false);
+    const double emptyMass = p->emptyMass;
+    host::GuardedRun guard;
+    std::string why;
+    EXPECT_FALSE(guard.Step(*world, 3, nullptr, &why));
+    EXPECT_NE(why.find("P's "), std::string::npos) << why;
+    // The block shows every number so that it reads back exactly.
+    EXPECT_EQ(world->StateBlock(p, false), before);
+    EXPECT_EQ(p->emptyMass, emptyMass);
+    EXPECT_EQ(p->status, 0);
 }
 
 // A crew line the lander cannot take is kept, and the user hears of it with
@@ -248,6 +313,11 @@ TEST(Progress, TheLineTellsHowFarHowFastAndHowLong) {
     EXPECT_EQ(host::FormatProgress(0, 0, 0, 0, 4), "[####] 100%  t 0.0 of 0.0 s  0 steps/s  ends in 0:00");
     EXPECT_EQ(host::FormatProgress(150, 100, 10, -3, 4),
               "[####] 100%  t 150.0 of 100.0 s  10 steps/s  ends in 0:00");
+}
+
+TEST(Progress, TheLoadLineTellsTheVesselsMadeOfAll) {
+    EXPECT_EQ(host::FormatLoadProgress(3, 12, 95, 8), "[##......]  25%  loading: 3 of 12 vessels  ends in 1:35");
+    EXPECT_EQ(host::FormatLoadProgress(0, 0, 0, 4), "[####] 100%  loading: 0 of 0 vessels  ends in 0:00");
 }
 
 TEST(Progress, ABarIsDrawnOnATerminalAndWipedAtTheEnd) {

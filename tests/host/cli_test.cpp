@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
         CliError{"TraceSwitch", Commands({"trace maybe"}), "error: -e:1: usage: trace on|off [NAME]"},
         CliError{"TraceVessel", Commands({"trace off Nobody"}), "error: -e:1: no vessel named Nobody"},
         CliError{"TraceOfNobody", Commands({"print trace Nobody"}), "error: -e:1: no vessel named Nobody"},
+        // A vessel that recorded nothing leaves nothing behind to print.
+        CliError{"TraceOfAnUntracedVesselDeleted",
+                 Commands({"trace off", "create P Probe", "delete P", "print trace P"}),
+                 "error: -e:4: no vessel named P"},
+        CliError{"TraceOfAnUntracedVesselThatLeft",
+                 Commands({"trace off", "create P Probe", "key P K", "print trace P"}),
+                 "error: -e:4: no vessel named P"},
         CliError{"BadStroke", Commands({"create A Probe", "key A E twice"}),
                  "error: -e:2: usage: key NAME KEYS [down|up]"},
         CliError{"BadGround", Commands({"scenario Scenarios/ground.scn"}),
@@ -290,11 +298,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CliTest, AFailedSaveLeavesNoHalfFile) {
     std::filesystem::create_directories(root.File("Scenarios/locked"));
+    const std::set<std::string> names = root.Names("Scenarios");
     HostRun r = Host(Commands({"create A Probe", "save Scenarios/locked"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("error: -e:2: cannot write Scenarios/locked"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::is_directory(root.File("Scenarios/locked")));
-    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/locked.tmp")));
+    EXPECT_EQ(root.Names("Scenarios"), names) << "a temporary file stayed";
 }
 
 // The story saves its scenario at its end: the second run saves over the
@@ -311,12 +320,14 @@ TEST_F(CliTest, TheBundledStoryRunsAgainOnTheSameRoot) {
 }
 
 TEST_F(CliTest, SavingOverAFileReplacesIt) {
+    std::set<std::string> names = root.Names("Scenarios");
+    names.insert("out.scn");
     HostRun r = Host(
         Commands({"create A Probe", "save Scenarios/out.scn", "create B Probe", "save Scenarios/out.scn"}));
     EXPECT_EQ(r.status, 0) << r.err;
     std::string saved = root.Read("Scenarios/out.scn");
     EXPECT_NE(saved.find("B:Probe\n"), std::string::npos) << saved;
-    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/out.scn.tmp")));
+    EXPECT_EQ(root.Names("Scenarios"), names) << "a temporary file stayed";
 }
 
 TEST_F(CliTest, TheStagedRootIsTheDefault) {

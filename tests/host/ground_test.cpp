@@ -263,6 +263,72 @@ TEST_F(Ground, ATumblingVesselLandsUprightAndStopsTurning) {
     ExpectNear(p->angVel, _V(0, 0, 0), 0);
 }
 
+// A turning vessel touches down where its turn brings a touchdown point to
+// the ground, though its centre does not fall: the point's own speed is
+// that of the turn, ω × r. The probe is a round body (its moments all
+// equal), so it keeps turning about the same axis at the same rate, and a
+// point r of it stands at r·cos θ + (k × r)·sin θ + k·(k·r)·(1 - cos θ)
+// after a turn θ = |ω|·t about k = ω/|ω|.
+struct Turning {
+    const char* name;
+    double height;  // m, of the probe's origin above the ground
+    double g;       // m/s², straight down
+    VECTOR3 spin;   // rad/s
+    double dt;
+};
+
+void PrintTo(const Turning& c, std::ostream* os) { *os << c.name; }
+
+class TurningTouchdown : public Ground, public ::testing::WithParamInterface<Turning> {};
+
+TEST_P(TurningTouchdown, LandsInTheStepItsPointReachesTheGround) {
+    const Turning& c = GetParam();
+    Flat(_V(0, -c.g, 0));
+    // The host's points for a vessel that gives none, 1 m below its origin.
+    const VECTOR3 points[3] = {{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
+    const double rate = length(c.spin);
+    const VECTOR3 k = c.spin / rate;
+    auto lowest = [&](double t) {
+        double th = rate * t, low = 1e300;
+        for (const VECTOR3& r : points) {
+            VECTOR3 at =
+                r * std::cos(th) + crossp(k, r) * std::sin(th) + k * (dotp(k, r) * (1 - std::cos(th)));
+            low = std::fmin(low, c.height - c.g * t * t / 2 + at.y);
+        }
+        return low;
+    };
+    double lo = 0, hi = 0;
+    while (lowest(hi) >= 0) {
+        lo = hi;
+        hi += 1e-3;
+    }
+    for (int i = 0; i < 100; ++i) (lowest((lo + hi) / 2) >= 0 ? lo : hi) = (lo + hi) / 2;
+    const double contact = hi;
+    const int step = static_cast<int>(std::ceil(contact / c.dt));
+    ASSERT_GT(step - contact / c.dt, 0.01) << "contact too close to the end of a step to tell";
+    ASSERT_GT(step, 1);
+    // Still in the ground and going down at the step's end: whether a host
+    // finds contact at the step's end or within it, this is the step.
+    ASSERT_LT(lowest(step * c.dt + 1e-6), lowest(step * c.dt));
+    ASSERT_LT(lowest(step * c.dt), 0);
+
+    Vessel* p = Create("P", "Probe", _V(0, c.height, 0));
+    world->Spin(p, c.spin);
+    world->SetStepLength(c.dt);
+    world->Step(step - 1);
+    EXPECT_EQ(p->status, 0) << "landed before its point reached the ground at " << contact << " s";
+    world->Step();
+    EXPECT_EQ(p->status, 1) << "not landed in the step its point reached the ground at " << contact << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, TurningTouchdown,
+                         ::testing::Values(Turning{"PitchingOntoItsFrontPoint", 1.2, 0, {0.5, 0, 0}, 0.1},
+                                           Turning{"PitchingInLongSteps", 1.2, 0, {0.5, 0, 0}, 0.25},
+                                           Turning{"BankingOntoASidePoint", 1.2, 0, {0, 0, 0.8}, 0.05},
+                                           Turning{"TurningAboutATiltedAxis", 1.3, 0, {-0.3, 0.2, 0.4}, 0.1},
+                                           Turning{"PitchingWhileItFalls", 1.3, 1.62, {1.5, 0, 0}, 0.05}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A pod the lander holds has no ground contact of its own: the pair stands on
 // the lander's points, though the pod comes first in index order.
 TEST_F(Ground, AnAssemblyStandsOnItsMemberThatHangsOnNoParent) {

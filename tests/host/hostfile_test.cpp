@@ -170,7 +170,7 @@ bool Inject(hostfile::Op op, const char*, const char*, size_t* count, void* ctx)
     return true;
 }
 
-TEST_P(HostFileTest, TheSeamFailsOpensWritesReadsRemovalsAndReplaces) {
+TEST_P(HostFileTest, TheSeamFailsOpensWritesClosesReadsRemovalsAndReplaces) {
     Fault openFault{hostfile::Op::Open, 0};
     hostfile::SetFaultHook(Inject, &openFault);
     EXPECT_EQ(hostfile::Open("config\\x.cfg", "r"), nullptr);
@@ -180,6 +180,14 @@ TEST_P(HostFileTest, TheSeamFailsOpensWritesReadsRemovalsAndReplaces) {
     hostfile::File* w = hostfile::Open("config\\out.bin", "wb");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(hostfile::Write(w, "abcdef", 6), 2u);
+    EXPECT_EQ(hostfile::Close(w), -1);
+
+    // Everything written, and the close fails: the caller hears of it.
+    Fault noClose{hostfile::Op::Close, 0};
+    hostfile::SetFaultHook(Inject, &noClose);
+    w = hostfile::Open("config\\out.bin", "wb");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(hostfile::Write(w, "abcdef", 6), 6u);
     EXPECT_EQ(hostfile::Close(w), -1);
 
     Fault shortRead{hostfile::Op::Read, 3};

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "host_fixture.h"
@@ -141,6 +142,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "bad.scn:2: Seed needs one whole number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each of the motion lines has a bound of its own: positions within 1e15 m,
+// speeds within 3e8 m/s, turn rates within 1e4 rad/s, on each axis. A value
+// at its bound loads; one past it is refused with its file and line.
+struct BoundedLine {
+    const char* name;
+    const char* key;
+    int axis;
+    double value;
+    bool loads;
+};
+
+void PrintTo(const BoundedLine& c, std::ostream* os) { *os << c.name; }
+
+class BoundedLineTest : public ProbeTest, public ::testing::WithParamInterface<BoundedLine> {};
+
+TEST_P(BoundedLineTest, LoadsAtItsBoundAndIsRefusedPastIt) {
+    const BoundedLine& c = GetParam();
+    double v[3] = {0, 0, 0};
+    v[c.axis] = c.value;
+    char line[128];
+    std::snprintf(line, sizeof line, "  %s %.17g %.17g %.17g\n", c.key, v[0], v[1], v[2]);
+    root.Write("Scenarios/bound.scn", std::string("BEGIN_SHIPS\nP:Probe\n") + line + "END\nEND_SHIPS\n");
+    std::string error;
+    ASSERT_EQ(world->LoadScenario("Scenarios/bound.scn", &error), c.loads) << error;
+    if (!c.loads) {
+        EXPECT_NE(error.find(std::string("bound.scn:3: P: ") + c.key + " values lie from"), std::string::npos)
+            << error;
+        return;
+    }
+    Vessel* p = world->Find("P");
+    ASSERT_NE(p, nullptr);
+    const std::string key = c.key;
+    const VECTOR3 got = key == "POS" ? p->pos : key == "VEL" ? p->vel : p->angVel;
+    EXPECT_EQ(got.x, v[0]);
+    EXPECT_EQ(got.y, v[1]);
+    EXPECT_EQ(got.z, v[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, BoundedLineTest,
+                         ::testing::Values(BoundedLine{"PositionAtItsBound", "POS", 0, 1e15, true},
+                                           BoundedLine{"PositionPastItsBound", "POS", 0, -1.000001e15, false},
+                                           BoundedLine{"SpeedAtItsBound", "VEL", 1, -3e8, true},
+                                           BoundedLine{"SpeedPastItsBound", "VEL", 1, 3.000001e8, false},
+                                           BoundedLine{"TurnRateAtItsBound", "AVEL", 2, 1e4, true},
+                                           BoundedLine{"TurnRatePastItsBound", "AVEL", 2, -10000.01, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 const char* const kTwoProbes =
     "BEGIN_ENVIRONMENT\n  Time 5\n  Seed 7\nEND_ENVIRONMENT\n"
     "BEGIN_FOCUS\n  Ship Second\nEND_FOCUS\n"
@@ -242,6 +290,7 @@ TEST_P(SaveOverTest, TheFileHoldsTheNewWorldOrTheOldOneWholeAndNoTemporaryFile) 
     ASSERT_TRUE(world->SaveScenario("Scenarios/keep.scn", &error)) << error;
     std::string before = root.Read("Scenarios/keep.scn");
     ASSERT_NE(before.find("  Time 0.7\n"), std::string::npos) << before;
+    const std::set<std::string> names = root.Names("Scenarios");
     world->Step(3);
     SaveOver c = GetParam();
     if (c.faulted) hostfile::SetFaultHook(Inject, &c);
@@ -256,12 +305,14 @@ TEST_P(SaveOverTest, TheFileHoldsTheNewWorldOrTheOldOneWholeAndNoTemporaryFile) 
             EXPECT_NE(after.find(world->StateBlock(v)), std::string::npos) << v->name;
         EXPECT_EQ(after.size() - after.rfind("END_SHIPS\n"), 10u) << "a whole file";
     }
-    EXPECT_FALSE(std::filesystem::exists(root.File("Scenarios/keep.scn.tmp")));
+    EXPECT_EQ(root.Names("Scenarios"), names) << "a temporary file stayed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveOverTest,
                          ::testing::Values(SaveOver{"Replaces", false, hostfile::Op::Open},
                                            SaveOver{"ShortWrite", true, hostfile::Op::Write},
+                                           SaveOver{"NoFlush", true, hostfile::Op::Flush},
+                                           SaveOver{"NoClose", true, hostfile::Op::Close},
                                            SaveOver{"NoReplace", true, hostfile::Op::Replace}),
                          [](const auto& info) { return std::string(info.param.name); });
 

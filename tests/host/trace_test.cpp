@@ -94,6 +94,25 @@ TEST_F(TraceTest, EachVesselKeepsAWindowOfItsNewestLinesAndCountsTheCallsItDropp
     EXPECT_EQ(Trace(p), Lines{}) << "taking the trace empties it, count included";
 }
 
+// The count says how many calls went, not how many lines: the markers that
+// went with them are not counted, whether they left in whole blocks or were
+// cut off when the trace was printed.
+TEST_F(TraceTest, TheDroppedCountLeavesMarkersOut) {
+    world->SetTraceWindow(4);
+    Vessel* p = Create("P", "Probe");
+    Trace(p);
+    const int rounds = 1000;
+    for (int i = 0; i < rounds; ++i) {
+        world->EnterCallback(p, "clbkPostStep");
+        p->iface->GetSize();
+        world->LeaveCallback();
+    }
+    // A marker and a call a round; the window holds the last two rounds.
+    EXPECT_EQ(Trace(p),
+              (Lines{"# " + std::to_string(rounds - 2) + " earlier calls dropped", "# clbkPostStep t=0",
+                     "GetSize() -> 2", "# clbkPostStep t=0", "GetSize() -> 2"}));
+}
+
 TEST_F(TraceTest, CallsOfEveryLengthComeBackWholeAcrossBlocks) {
     Vessel* p = Create("P", "Probe");
     Trace(p);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "host_test.h"
 
@@ -98,5 +99,55 @@ TEST_F(MmuForwardBurn, FullForwardGroupAcceleratesTheUnitAlongPlusZBySixNewtonsO
     EXPECT_NEAR(unit->vel.z, kIsp * std::log(kFullMass / endMass), 1e-12);
     EXPECT_NEAR(unit->propellants[0].mass, 11.8 - kGroupThrust / kIsp * t, 1e-9);
 }
+
+// The unit's groups run its one tank dry. Every thruster of every burning
+// group draws on it, each at 1.5 N / ISP, so it empties at their summed flow
+// q; from rest the unit then gains F/q·ln(m0/m) along the summed thrust F
+// (ISP·ln(m0/m) for one group, less for two at right angles), and the
+// distance is its integral, F/q·(t + m/q·ln(m/m0)): at every step length,
+// however the last step of the burn is cut.
+struct TankBurnCase {
+    const char* name;
+    std::vector<THGROUP_TYPE> groups;
+    VECTOR3 thrust;  // N, summed over the groups
+    double dt;
+};
+
+void PrintTo(const TankBurnCase& c, std::ostream* os) { *os << c.name; }
+
+const TankBurnCase kTankBurns[] = {
+    {"ForwardInTenthsOfASecond", {THGROUP_ATT_FORWARD}, {0, 0, 6}, 0.1},
+    {"ForwardInOneLongStep", {THGROUP_ATT_FORWARD}, {0, 0, 6}, 1000},
+    {"ForwardAndUpInOddSteps", {THGROUP_ATT_FORWARD, THGROUP_ATT_UP}, {0, 6, 6}, 0.37},
+    {"ForwardAndUpInLongSteps", {THGROUP_ATT_FORWARD, THGROUP_ATT_UP}, {0, 6, 6}, 7},
+};
+
+class MmuTankBurn : public HostTest, public ::testing::WithParamInterface<TankBurnCase> {};
+
+TEST_P(MmuTankBurn, TheTankRunsDryAtTheSummedFlowAndGivesTheRocketEquation) {
+    const TankBurnCase& c = GetParam();
+    world->SetStepLength(c.dt);
+    host::Vessel* unit = Create("Unit", "MMU");
+    ASSERT_NE(unit, nullptr);
+    for (THGROUP_TYPE g : c.groups) world->SetThrusterGroupLevel(unit, g, 1.0);
+
+    const double flow = c.groups.size() * kGroupThrust / kIsp, empty = 200;
+    const double burnTime = 11.8 / flow;  // 868.2 s on one group, half that on two
+    const int steps = static_cast<int>(std::ceil((burnTime + 100) / c.dt));
+    world->Step(steps);
+
+    const double t = steps * c.dt;
+    const VECTOR3 exhaust = c.thrust / flow;                   // m/s
+    const VECTOR3 dv = exhaust * std::log(kFullMass / empty);  // 25.31 m/s on one group
+    const VECTOR3 atBurnout = exhaust * (burnTime + empty / flow * std::log(empty / kFullMass));
+    EXPECT_EQ(unit->propellants[0].mass, 0.0);
+    EXPECT_DOUBLE_EQ(unit->Mass(), empty);
+    EXPECT_NEAR(length(unit->vel - dv), 0, 1e-9 * length(dv));
+    const VECTOR3 distance = atBurnout + dv * (t - burnTime);
+    EXPECT_NEAR(length(unit->pos - distance), 0, 1e-9 * length(distance));
+}
+
+INSTANTIATE_TEST_SUITE_P(StepLengths, MmuTankBurn, ::testing::ValuesIn(kTankBurns),
+                         [](const ::testing::TestParamInfo<TankBurnCase>& info) { return info.param.name; });
 
 }  // namespace

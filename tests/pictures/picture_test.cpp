@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <pugixml.hpp>
@@ -67,6 +69,42 @@ protected:
 
 constexpr double kPx = 0.011;  // the file's coordinates have two decimals
 
+// How long a lander's thruster arrow is, m: its main engine's reaches 0.8 of
+// the hull's 7 m radius, and the others scale with the square root of their
+// share of its 69,299 N, so that the 200 N attitude thrusters still show.
+double LanderArrow(double thrust) {
+    if (thrust == 69299) return 5.6;
+    if (thrust == 19299) return 2.9552345;  // 5.6·√(19299/69299)
+    if (thrust == 200) return 0.30084274;   // 5.6·√(200/69299)
+    ADD_FAILURE() << "no lander thruster of " << thrust << " N";
+    return 0;
+}
+
+// The least and greatest page coordinates of a polygon's points.
+struct Box {
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+};
+
+Box Bounds(const pugi::xml_node& polygon) {
+    Box box;
+    std::string points = polygon.attribute("points").as_string();
+    for (size_t at = 0; at < points.size();) {
+        double p[2];
+        int used = 0;
+        if (std::sscanf(points.c_str() + at, "%lf,%lf%n", &p[0], &p[1], &used) != 2) {
+            ADD_FAILURE() << "bad points: " << points;
+            break;
+        }
+        for (int k = 0; k < 2; ++k) {
+            box.lo[k] = std::min(box.lo[k], p[k]);
+            box.hi[k] = std::max(box.hi[k], p[k]);
+        }
+        at += used;
+        while (at < points.size() && points[at] == ' ') ++at;
+    }
+    return box;
+}
+
 TEST_F(PictureTest, HullsLieAtTheVesselsPlacesWithTheirSizes) {
     host::Vessel* l = Create("L", "Vandor");
     host::Vessel* d = Create("Devil", "Whirlcone", _V(40, 0, 25));
@@ -98,15 +136,41 @@ TEST_F(PictureTest, OnlyTheNamedVesselsAreDrawn) {
     EXPECT_EQ(All("top", "circle", "hull", "B").size(), 1u);
 }
 
+// Names from a scenario may hold any bytes but control characters: those
+// that are no UTF-8 are written as \xNN, so that the picture is text an XML
+// reader takes, and the name is still told apart.
+TEST_F(PictureTest, NamesThatAreNotUtf8AreEscaped) {
+    struct Name {
+        const char* raw;
+        const char* shown;
+    } names[] = {
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"},               // UTF-8 as it is
+        {"Cafe\xE9", "Cafe\\xE9"},                    // Latin-1
+        {"Over\xC0\x80", "Over\\xC0\\x80"},           // an overlong zero
+        {"Half\xED\xA0\x80", "Half\\xED\\xA0\\x80"},  // a surrogate
+        {"Far\xF4\x90\x80\x80", "Far\\xF4\\x90\\x80\\x80"},
+        {"Cut\xE2\x82", "Cut\\xE2\\x82"},
+        {"Stray\x80<&>", "Stray\\x80<&>"},
+        {"Non\xEF\xBF\xBF", "Non?"},  // UTF-8, yet no character XML holds
+    };
+    for (size_t i = 0; i < std::size(names); ++i) Create(names[i].raw, "Whirlcone", _V(20.0 * i, 0, 0));
+    std::string svg = host::WorldPicture(*world, {});
+    Read(svg);
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.shown);
+        EXPECT_EQ(One("top", "text", "name", n.shown).text().as_string(), std::string(n.shown));
+    }
+    // Past the one UTF-8 name, every byte is ASCII.
+    for (size_t at; (at = svg.find("\xC3\xA9")) != std::string::npos;) svg.erase(at, 2);
+    for (char c : svg) ASSERT_LT(static_cast<unsigned char>(c), 0x80u);
+}
+
 TEST_F(PictureTest, ThrustersPointTheWayTheirExhaustLeavesAndRedden) {
     host::Vessel* l = Create("L", "Vandor");
     world->SetThrusterGroupLevel(l, THGROUP_MAIN, 1);
     Read(host::WorldPicture(*world, {}));
     pugi::xpath_node_set lines = All("side", "line", "thruster", "L");
     ASSERT_EQ(lines.size(), l->thrusters.size());
-    double strongest = 0;
-    for (const host::ThrusterRec& t : l->thrusters) strongest = std::max(strongest, t.maxThrust);
-    double s = Scale("side");
     int red = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const host::ThrusterRec& t = l->thrusters[i];
@@ -114,9 +178,8 @@ TEST_F(PictureTest, ThrustersPointTheWayTheirExhaustLeavesAndRedden) {
         Page from = Place("side", l, t.pos);
         EXPECT_NEAR(Attr(line, "x1"), from.x, kPx) << i;
         EXPECT_NEAR(Attr(line, "y1"), from.y, kPx) << i;
-        // Against the thrust, as long as its share of the strongest.
-        double along = l->size * 0.8 * std::sqrt(t.maxThrust / strongest) / length(t.dir);
-        Page to = Place("side", l, t.pos - t.dir * along);
+        // Against the thrust: the lander's directions are unit vectors.
+        Page to = Place("side", l, t.pos - t.dir * LanderArrow(t.maxThrust));
         EXPECT_NEAR(Attr(line, "x2"), to.x, kPx) << i;
         EXPECT_NEAR(Attr(line, "y2"), to.y, kPx) << i;
         std::string colour = line.attribute("stroke").as_string();
@@ -124,7 +187,70 @@ TEST_F(PictureTest, ThrustersPointTheWayTheirExhaustLeavesAndRedden) {
         red += t.level > 0;
     }
     EXPECT_GT(red, 0);
-    (void)s;
+}
+
+// A lander turned so that its x axis points along global y, its y axis along
+// global z and its nose along global x, away from the origin: each part lies
+// at its place in the lander's frame (x, y, z), turned to (z, x, y), plus
+// where the lander stands. A dust devil turned the same way shows its column.
+TEST_F(PictureTest, ATurnedVesselAwayFromTheOriginShowsEachPartWhereItIs) {
+    const VECTOR3 at{100, 20, -50}, devilAt{130, -10, -60};
+    const MATRIX3 turned = _M(0, 0, 1, 1, 0, 0, 0, 1, 0);
+    host::Vessel* l = Create("L", "Vandor", at);
+    host::Vessel* d = Create("Devil", "Whirlcone", devilAt);
+    world->Reposition(l, at, turned, _V(0, 0, 0), _V(0, 0, 0));
+    world->Reposition(d, devilAt, turned, _V(0, 0, 0), _V(0, 0, 0));
+    world->SetThrusterGroupLevel(d, THGROUP_RETRO, 1);
+    Read(host::WorldPicture(*world, {}));
+
+    for (const char* view : {"top", "side"}) {
+        SCOPED_TRACE(view);
+        // The nose port and the cargo slot, both 4.034 m ahead of the origin.
+        pugi::xml_node port = One(view, "rect", "dock", "L");
+        Page nose = Place(view, l, at + _V(4.034, 0, 0));
+        EXPECT_NEAR(Attr(port, "x") + 3, nose.x, kPx);
+        EXPECT_NEAR(Attr(port, "y") + 3, nose.y, kPx);
+        Box slot = Bounds(One(view, "polygon", "attach", "L"));
+        EXPECT_NEAR((slot.lo[0] + slot.hi[0]) / 2, nose.x, kPx);
+        EXPECT_NEAR((slot.lo[1] + slot.hi[1]) / 2, nose.y, kPx);
+
+        // The airlock box, x -1 to 1, y 3 to 6, z -4 to 0 in the lander's frame.
+        Box box = Bounds(One(view, "polygon", "airlock", "L"));
+        Page a = Place(view, l, at + _V(-4, -1, 3)), b = Place(view, l, at + _V(0, 1, 6));
+        EXPECT_NEAR(box.lo[0], std::min(a.x, b.x), kPx);
+        EXPECT_NEAR(box.hi[0], std::max(a.x, b.x), kPx);
+        EXPECT_NEAR(box.lo[1], std::min(a.y, b.y), kPx);
+        EXPECT_NEAR(box.hi[1], std::max(a.y, b.y), kPx);
+
+        // The main engine at the origin, pushing along the nose: its arrow
+        // runs back along global -x. Thruster 2 at (-6, 0.7, -0.4), pushing
+        // along -y: it sits at (-0.4, -6, 0.7) and its arrow runs along +z.
+        pugi::xpath_node_set arrows = All(view, "line", "thruster", "L");
+        ASSERT_EQ(arrows.size(), l->thrusters.size());
+        struct Arrow {
+            size_t index;
+            VECTOR3 from, to;
+        };
+        const double rcs = LanderArrow(200);
+        for (const Arrow& e : {Arrow{0, at, at + _V(-LanderArrow(69299), 0, 0)},
+                               Arrow{2, at + _V(-0.4, -6, 0.7), at + _V(-0.4, -6, 0.7 + rcs)}}) {
+            pugi::xml_node line = arrows[e.index].node();
+            Page from = Place(view, l, e.from), to = Place(view, l, e.to);
+            EXPECT_NEAR(Attr(line, "x1"), from.x, kPx) << e.index;
+            EXPECT_NEAR(Attr(line, "y1"), from.y, kPx) << e.index;
+            EXPECT_NEAR(Attr(line, "x2"), to.x, kPx) << e.index;
+            EXPECT_NEAR(Attr(line, "y2"), to.y, kPx) << e.index;
+        }
+
+        // The devil's dust leaves 1 m above its origin, up its y axis, for
+        // as far as its particles fly: 40 m/s for 0.7 s.
+        pugi::xml_node column = One(view, "line", "stream", "Devil");
+        Page from = Place(view, d, devilAt + _V(0, 0, 1)), to = Place(view, d, devilAt + _V(0, 0, 29));
+        EXPECT_NEAR(Attr(column, "x1"), from.x, kPx);
+        EXPECT_NEAR(Attr(column, "y1"), from.y, kPx);
+        EXPECT_NEAR(Attr(column, "x2"), to.x, kPx);
+        EXPECT_NEAR(Attr(column, "y2"), to.y, kPx);
+    }
 }
 
 TEST_F(PictureTest, AirlockDocksAndWhatHangsOnAPointShow) {
@@ -142,23 +268,12 @@ TEST_F(PictureTest, AirlockDocksAndWhatHangsOnAPointShow) {
     Read(host::WorldPicture(*world, {}));
 
     // The lander's airlock box: x from -1 to 1, y from 3 to 6, z from -4 to 0.
-    pugi::xml_node box = One("top", "polygon", "airlock", "L");
-    std::string points = box.attribute("points").as_string();
-    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
-    for (size_t at = 0; at < points.size();) {
-        double x, y;
-        int used = 0;
-        ASSERT_EQ(std::sscanf(points.c_str() + at, "%lf,%lf%n", &x, &y, &used), 2) << points;
-        lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x), lo[1] = std::min(lo[1], y),
-        hi[1] = std::max(hi[1], y);
-        at += used;
-        while (at < points.size() && points[at] == ' ') ++at;
-    }
+    Box box = Bounds(One("top", "polygon", "airlock", "L"));
     Page a = Place("top", l, _V(-1, 0, 0)), b = Place("top", l, _V(1, 0, -4));
-    EXPECT_NEAR(lo[0], a.x, kPx);
-    EXPECT_NEAR(hi[0], b.x, kPx);
-    EXPECT_NEAR(lo[1], a.y, kPx);
-    EXPECT_NEAR(hi[1], b.y, kPx);
+    EXPECT_NEAR(box.lo[0], a.x, kPx);
+    EXPECT_NEAR(box.hi[0], b.x, kPx);
+    EXPECT_NEAR(box.lo[1], a.y, kPx);
+    EXPECT_NEAR(box.hi[1], b.y, kPx);
 
     // Port 0 is docked to M and shows it; the other ports are open.
     pugi::xpath_node_set ports = All("side", "rect", "dock", "L");

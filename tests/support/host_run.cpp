@@ -12,7 +12,9 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,9 +31,17 @@ std::string HostProgram() {
 }
 
 HostRun RunHost(const std::string& root, const std::vector<std::string>& args) {
+    return RunHost(root, args, RunOptions());
+}
+
+HostRun RunHost(const std::string& root, const std::vector<std::string>& args, const RunOptions& options) {
     std::vector<std::string> all = {"--root", root};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(HostProgram(), all);
+    return RunProgram(HostProgram(), all, options);
+}
+
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    return RunProgram(program, args, RunOptions());
 }
 
 HostRun RunHost(const std::vector<std::string>& args) { return RunProgram(HostProgram(), args); }
@@ -94,7 +104,8 @@ std::string WithNewlines(const std::string& text) {
 
 }  // namespace
 
-HostRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const RunOptions& options) {
     HostRun run;
     std::string line;
     AppendQuoted(program, &line);
@@ -109,6 +120,7 @@ HostRun RunProgram(const std::string& program, const std::vector<std::string>& a
                  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0) &&
                  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
     PROCESS_INFORMATION process{};
+    std::vector<HANDLE> fileHandles;
     if (ready) {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
@@ -116,6 +128,18 @@ HostRun RunProgram(const std::string& program, const std::vector<std::string>& a
         startup.hStdInput = input;
         startup.hStdOutput = outWrite;
         startup.hStdError = errWrite;
+        // Files instead of the pipes, where asked (the size limit has no
+        // counterpart here).
+        for (auto [file, slot] : {std::pair{&options.outFile, &startup.hStdOutput},
+                                  std::pair{&options.errFile, &startup.hStdError}}) {
+            if (file->empty()) continue;
+            HANDLE h = CreateFileA(file->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h != INVALID_HANDLE_VALUE) {
+                fileHandles.push_back(h);
+                *slot = h;
+            }
+        }
         run.started = CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                      &startup, &process) != 0;
     }
@@ -123,6 +147,7 @@ HostRun RunProgram(const std::string& program, const std::vector<std::string>& a
     // below would never see the end.
     for (HANDLE h : {input, outWrite, errWrite})
         if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    for (HANDLE h : fileHandles) CloseHandle(h);
     if (run.started) {
         // Both at once; reading one to its end first could leave the program
         // blocked on the other when it fills.
@@ -178,9 +203,27 @@ void Drain(int outFd, int errFd, std::string* out, std::string* err) {
     }
 }
 
+// A child of one's own, for what posix_spawn cannot set up (a file size
+// limit): between fork and exec only calls that are safe there.
+int ForkWithLimit(pid_t* pid, const char* program, char* const* argv, int outFd, int errFd,
+                  const RunOptions& options) {
+    *pid = fork();
+    if (*pid < 0) return errno;
+    if (*pid > 0) return 0;
+    int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (input < 0 || dup2(input, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(127);
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.fileSizeLimit);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    if (options.failPastLimit) signal(SIGXFSZ, SIG_IGN);  // kept across exec
+    execve(program, argv, environ);
+    _exit(127);
+}
+
 }  // namespace
 
-HostRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+HostRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const RunOptions& options) {
     HostRun run;
     int outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -188,20 +231,33 @@ HostRun RunProgram(const std::string& program, const std::vector<std::string>& a
         CloseBoth(errPipe);
         return run;
     }
+    // A file in place of a pipe, where asked: the pipe then only ends.
+    int outFd = outPipe[1], errFd = errPipe[1];
+    int files[2] = {-1, -1};
+    if (!options.outFile.empty()) outFd = files[0] = open(options.outFile.c_str(), O_WRONLY | O_CLOEXEC);
+    if (!options.errFile.empty()) errFd = files[1] = open(options.errFile.c_str(), O_WRONLY | O_CLOEXEC);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
-    // The pipes' own ends close on exec; the copies on 1 and 2 stay.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = 0;
+    if (outFd < 0 || errFd < 0) {
+        spawned = ENOENT;
+    } else if (options.fileSizeLimit >= 0) {
+        spawned = ForkWithLimit(&pid, program.c_str(), argv.data(), outFd, errFd, options);
+    } else {
+        // The pipes' own ends close on exec; the copies on 1 and 2 stay.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+        posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+        spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    CloseBoth(files);
     close(outPipe[1]);
     close(errPipe[1]);
     if (spawned == 0) {
@@ -217,6 +273,7 @@ HostRun RunProgram(const std::string& program, const std::vector<std::string>& a
         if (errno != EINTR) return run;
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return run;
 }
 

@@ -57,4 +57,12 @@ void TempRoot::Remove(const std::string& relative) const {
     fs::remove_all(File(relative), ec);
 }
 
+std::set<std::string> TempRoot::Names(const std::string& folder) const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(File(folder), ec), end; !ec && it != end; it.increment(ec))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_TEMP_ROOT_H
 #define TESTS_SUPPORT_TEMP_ROOT_H
 
+#include <set>
 #include <string>
 
 namespace testsupport {
@@ -26,6 +27,8 @@ public:
     std::string Read(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
     void Remove(const std::string& relative) const;
+    // The names of what a folder of the root holds; none when it is not there.
+    std::set<std::string> Names(const std::string& folder) const;
 
 private:
     std::string path_;

@@ -125,4 +125,36 @@ TEST_F(CrewKeys, DockedTheMemberGoesAcross) {
     EXPECT_EQ(world->Find("UMmuTOther"), nullptr);
 }
 
+// The pilot reads on the debug line why a member stayed aboard.
+TEST_F(CrewKeys, ARefusalIsShownOnTheDebugLine) {
+    std::string scn = LanderScenario({"UMMUCREW Capt-Ann_Lee-41-65-74", "UMMUCREW -Bo-30-20-80"});
+    scn.insert(
+        scn.find("END_SHIPS"),
+        "Full:Vandor\n  STATUS Free\n  POS 0 0 60\n  UMMUCREW -Cy-41-65-74\n  UMMUCREW -Di-41-65-74\nEND\n");
+    root.Write("Scenarios/Full.scn", scn);
+    std::string error;
+    ASSERT_TRUE(world->LoadScenario(root.File("Scenarios/Full.scn"), &error)) << error;
+    lander = world->Find("Lander");
+    struct Case {
+        const char* what;
+        DWORD key;
+        bool docked;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a seat without a member", 6, false, "Alt+5: nobody in seat 5"},
+        {"a full ship docked", kKey0, true, "Alt+0: Ann Lee stays aboard: Full has no free seat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.docked) {
+            ASSERT_TRUE(world->Dock(lander, 0, world->Find("Full"), 0, &error)) << error;
+        }
+        world->DebugLine()[0] = '\0';
+        EXPECT_EQ(world->PressKey(lander, c.key, {kLAlt}), 0);
+        EXPECT_STREQ(world->DebugLine(), c.shown);
+        EXPECT_EQ(Crew().GetCrewCount(), 2);
+    }
+}
+
 }  // namespace

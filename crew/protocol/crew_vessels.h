@@ -28,6 +28,10 @@ const char CREW_FROM_POINT_ID[] = "U-MmFrom";
 // sees that its last point is no longer the member point and passes it over.
 const char CREW_TAKEN_POINT_ID[] = "U-MmIn";
 
+// Identifier of the stand-in add-on's member point while its figure does not
+// yet ask to come aboard; ships take in only figures whose point says "U-Mm".
+const char CREW_WAIT_POINT_ID[] = "U-Mm-wait";
+
 const size_t POINT_TEXT_MAX = 53;  // characters a point carries
 
 // False, packing nothing, when the text is longer than POINT_TEXT_MAX.
@@ -46,6 +50,11 @@ bool ReadPointText(VESSEL* v, const char* id, char* text, size_t size);
 // parents, identifier "U-Mm". False when the last point is another one.
 bool ReadMemberValues(VESSEL* v, int& valueA, int& valueB, int& weight);
 
+// Puts the member's own values on a figure's member point (its last point for
+// parents, "U-Mm" or "U-Mm-wait"), where the record could carry only values
+// the add-on understands; false when the figure has no such point.
+bool WriteMemberValues(VESSEL* v, int valueA, int valueB, int weight);
+
 bool IsTakenAboard(VESSEL* v);
 void MarkTakenAboard(VESSEL* v);
 
@@ -57,19 +66,32 @@ bool TransferReceiverGone(const char* transferVesselName);
 struct TransferMember {
     char name[EVA_RECORD_TEXT_SIZE];  // as a record holds it, "UMmu_Capt-Ann Lee"; empty when unknown
     int valueA, valueB, weight;
+    bool known;          // name and values known: somebody a ship can take in
+    bool needsRecord;    // known through the shared record alone: the vessel carries no name
     bool ownRecordRead;  // the shared record file was read and is this vessel's own
 };
+// Tells whether a record's member is aboard one of the caller's ships.
+typedef bool (*AboardCheck)(const EvaRecord& record);
 // The vessel carries its member: the values on its member point, the name on
-// its name point. The shared record file ("config\UMmutmpT.cfg"; when it
-// cannot be read, lastRecord, the last record handled in this module) is
-// believed only where it is this vessel's own: its values those of the member
-// point and its name that of the name point, where the vessel has them.
-// lastRecord becomes the file's record when the file is read.
-void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member);
+// its name point. A vessel without a member point carries nobody. The shared
+// record file ("config\UMmutmpT.cfg"; when it cannot be read, lastRecord,
+// the last record handled in this module) is believed only where it is this
+// vessel's own: its values those of the member point (as a record carries
+// them), its name that of the name point where the vessel has one, and, where
+// it has none, its member nowhere else: not on another crew vessel of the
+// world, nor aboard (as aboard, when given, tells). lastRecord becomes the
+// file's record when the file is read.
+void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member,
+                            AboardCheck aboard = nullptr);
+// The record's member is out as a crew vessel of the world other than self:
+// a figure of its name (or of its name with a clash number) or a transfer
+// vessel that carries it, with the values the record has.
+bool RecordMemberSeen(const EvaRecord& record, VESSEL* self);
 
 // The host keeps vessel names unique: a name that is taken gets the first free
-// number appended (up to 399; the 399th when none is free). name has room for
-// size bytes.
+// number appended (up to 399; the 399th when none is free), in place of the
+// last characters of the member's name where name and number would be longer
+// than a member's name may be. name has room for size bytes.
 void AvoidNameClash(char* name, size_t size);
 
 #endif

@@ -1,8 +1,6 @@
-// Bounded text handling: every text the crew manager copies comes from a
-// caller, a scenario or a file name and may be of any length.
-#include <cstring>
+#include "crew_text.h"
 
-#include "crew_manager.h"
+#include <cstring>
 
 namespace crewtext {
 
@@ -45,6 +43,15 @@ size_t LengthUpTo(const char* text, size_t max) {
     size_t n = 0;
     while (n <= max && text[n] != '\0') ++n;
     return n;
+}
+
+void SanitizeName(char* text) {
+    if (text == nullptr) return;
+    for (char* p = text; *p != '\0'; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        bool keep = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!keep) *p = ' ';
+    }
 }
 
 }  // namespace crewtext

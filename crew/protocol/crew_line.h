@@ -6,10 +6,13 @@
 
 #include <cstddef>
 
-#include "crew_manager.h"
+#include "crew_member.h"
 
 // The line begins with the crew key, in any letter case.
 bool IsCrewLine(const char* line);
+// What follows a crew line's key and the blanks after it; null when the line
+// is not a crew line.
+const char* CrewLineValue(const char* line);
 // The member a crew line brings; false, with m cleared, when the line is not
 // a crew line or its values are missing or out of range.
 bool ParseCrewLine(const char* line, CrewMember& m);

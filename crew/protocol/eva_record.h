@@ -32,6 +32,14 @@ struct EvaRecord {
     int ejected;   // 1 for an ejection, else 0
 };
 
+// The values a record carries for a member: those the crew add-on's figures
+// understand. valueA outside 0 to 120 is written as 41, valueB outside 0 to
+// 140 as 60, an EVA value outside 0 to 4000 as 100. The member's own values
+// travel on its vessel's member point.
+int RecordValueA(int valueA);
+int RecordValueB(int valueB);
+int RecordEvaValue(int evaValue);
+
 // The record's bytes; texts are cut to EVA_RECORD_TEXT_MAX characters and the
 // bytes after a terminator are zero.
 void EncodeEvaRecord(const EvaRecord& record, unsigned char bytes[EVA_RECORD_SIZE]);
@@ -42,6 +50,9 @@ bool DecodeEvaRecord(const unsigned char bytes[EVA_RECORD_SIZE], EvaRecord& reco
 // Writes the record as one block, replacing the file. False when the file
 // could not be written in full.
 bool WriteEvaRecord(const char* path, const EvaRecord& record);
+// True when the file holds exactly the record's bytes: read back after a
+// write, it tells whether whoever reads the file next gets this record.
+bool EvaRecordReadsBack(const char* path, const EvaRecord& record);
 // Reads the first record of the file. False, leaving record alone, when the
 // file is missing or shorter than one record; a longer file gives its first
 // record. *wellFormed tells whether both texts were terminated in their fields.

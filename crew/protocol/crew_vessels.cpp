@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "airlock_point.h"
-#include "crew_manager.h"
+#include "crew_member.h"
+#include "crew_text.h"
 #include "hostfile.h"
 #include "ummu_addon.h"
 
@@ -32,6 +33,28 @@ ATTACHMENTHANDLE FirstParentPoint(VESSEL* v, const char* id) {
         if (pointId != nullptr && std::strcmp(pointId, id) == 0) return point;
     }
     return nullptr;
+}
+
+// The vessel's last point for parents if it is a member point: asking to come
+// aboard ("U-Mm"), or, where waiting counts too, not yet ("U-Mm-wait").
+ATTACHMENTHANDLE MemberPoint(VESSEL* v, bool waitingCounts) {
+    DWORD count = v != nullptr ? v->AttachmentCount(true) : 0;
+    if (count == 0) return nullptr;
+    ATTACHMENTHANDLE last = v->GetAttachmentHandle(true, count - 1);
+    const char* id = last != nullptr ? v->GetAttachmentId(last) : nullptr;
+    if (id == nullptr) return nullptr;
+    if (std::strcmp(id, UMMU_MEMBER_ID) == 0) return last;
+    return waitingCounts && std::strcmp(id, CREW_WAIT_POINT_ID) == 0 ? last : nullptr;
+}
+
+bool ValuesOf(VESSEL* v, ATTACHMENTHANDLE point, int& valueA, int& valueB, int& weight) {
+    if (point == nullptr) return false;
+    VECTOR3 values, dir, rot;
+    v->GetAttachmentParams(point, values, dir, rot);
+    valueA = TruncateToInt(values.x);
+    valueB = TruncateToInt(values.y);
+    weight = TruncateToInt(values.z);
+    return true;
 }
 
 }  // namespace
@@ -93,16 +116,13 @@ bool ReadPointText(VESSEL* v, const char* id, char* text, size_t size) {
 }
 
 bool ReadMemberValues(VESSEL* v, int& valueA, int& valueB, int& weight) {
-    DWORD count = v->AttachmentCount(true);
-    if (count == 0) return false;
-    ATTACHMENTHANDLE last = v->GetAttachmentHandle(true, count - 1);
-    const char* id = last != nullptr ? v->GetAttachmentId(last) : nullptr;
-    if (id == nullptr || std::strcmp(id, UMMU_MEMBER_ID) != 0) return false;
-    VECTOR3 values, dir, rot;
-    v->GetAttachmentParams(last, values, dir, rot);
-    valueA = TruncateToInt(values.x);
-    valueB = TruncateToInt(values.y);
-    weight = TruncateToInt(values.z);
+    return ValuesOf(v, MemberPoint(v, false), valueA, valueB, weight);
+}
+
+bool WriteMemberValues(VESSEL* v, int valueA, int valueB, int weight) {
+    ATTACHMENTHANDLE point = MemberPoint(v, true);
+    if (point == nullptr) return false;
+    v->SetAttachmentParams(point, _V(valueA, valueB, weight), _V(0, 0, 0), _V(0, 0, 0));
     return true;
 }
 
@@ -131,15 +151,62 @@ bool TransferReceiverGone(const char* transferVesselName) {
 
 namespace {
 
+// The member's values as a record carries them.
 bool SameValues(const EvaRecord& record, int valueA, int valueB, int weight) {
-    return record.valueA == valueA && record.valueB == valueB && record.weight == weight;
+    return record.valueA == RecordValueA(valueA) && record.valueB == RecordValueB(valueB) &&
+           record.weight == weight;
 }
 
-const int CLASH_NUMBER_MAX = 399;  // numbers tried after a clashing name
+const int CLASH_NUMBER_MAX = 399;        // numbers tried after a clashing name
+const size_t CREW_VESSEL_NAME_MAX = 38;  // characters of a crew vessel's name, as a record holds it
+
+// A figure's name ("UMmu_Capt-Ann_Lee1") names the record's member
+// ("UMmu_Capt-Ann Lee"): the same, or the same but for a clash number that
+// took the place of the name's end.
+bool FigureNameFits(const char* figureName, const char* recordName) {
+    const size_t n = std::strlen(figureName), recordLength = std::strlen(recordName);
+    size_t body = n;
+    while (body > 0 && figureName[body - 1] >= '0' && figureName[body - 1] <= '9') --body;
+    auto samePrefix = [&](size_t length) {
+        for (size_t i = 0; i < length; ++i)
+            if (figureName[i] != recordName[i] && !(figureName[i] == '_' && recordName[i] == ' '))
+                return false;
+        return true;
+    };
+    if (n == recordLength && samePrefix(n)) return true;
+    return body < n && body <= recordLength && samePrefix(body);
+}
 
 }  // namespace
 
-void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member) {
+bool RecordMemberSeen(const EvaRecord& record, VESSEL* self) {
+    const size_t prefix = std::strlen(UMMU_EVA_PREFIX);
+    const char* display = crewtext::StartsWith(record.name, UMMU_EVA_PREFIX) ? record.name + prefix : "";
+    int count = static_cast<int>(oapiGetVesselCount());
+    for (int i = 0; i < count; ++i) {
+        OBJHANDLE h = oapiGetVesselByIndex(i);
+        VESSEL* v = h != nullptr ? oapiGetVesselInterface(h) : nullptr;
+        if (v == nullptr || v == self || !crewtext::StartsWith(v->GetClassNameA(), UMMU_CLASS_PREFIX))
+            continue;
+        int valueA, valueB, weight;
+        if (IsTakenAboard(v) || !ValuesOf(v, MemberPoint(v, true), valueA, valueB, weight) ||
+            !SameValues(record, valueA, valueB, weight))
+            continue;
+        const char* name = v->GetName();
+        if (name == nullptr) continue;
+        if (crewtext::StartsWith(name, UMMU_TRANSFER_PREFIX)) {
+            char carried[POINT_TEXT_MAX + 1];
+            if (ReadPointText(v, CREW_NAME_POINT_ID, carried, sizeof(carried)) &&
+                std::strcmp(carried, display) == 0)
+                return true;
+        } else if (FigureNameFits(name, record.name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& member, AboardCheck aboard) {
     int valueA = 0, valueB = 0, weight = 0;
     const bool hasValues = ReadMemberValues(v, valueA, valueB, weight);
     char displayName[POINT_TEXT_MAX + 1];
@@ -150,9 +217,15 @@ void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& me
     EvaRecord fromFile;
     const bool fileRead = ReadEvaRecord(UMMU_TRANSFER_RECORD_FILE, fromFile);
     if (fileRead) lastRecord = fromFile;
-    const bool own = (!hasValues || SameValues(lastRecord, valueA, valueB, weight)) &&
-                     (!named || std::strcmp(lastRecord.name, recordName) == 0);
+    // A vessel that carries no name of its own is named by the record only
+    // while nobody else is that member: a record left behind by a transfer
+    // that ended must not make a second copy.
+    bool own = hasValues && SameValues(lastRecord, valueA, valueB, weight);
+    if (own && named) own = std::strcmp(lastRecord.name, recordName) == 0;
+    if (own && !named) own = !RecordMemberSeen(lastRecord, v) && (aboard == nullptr || !aboard(lastRecord));
     member.ownRecordRead = fileRead && own;
+    member.known = hasValues && (named || own);
+    member.needsRecord = member.known && !named;
 
     if (named)
         crewtext::CopyCut(member.name, sizeof(member.name), recordName, EVA_RECORD_TEXT_MAX);
@@ -160,11 +233,6 @@ void IdentifyTransferMember(VESSEL* v, EvaRecord& lastRecord, TransferMember& me
         crewtext::CopyCut(member.name, sizeof(member.name), lastRecord.name, EVA_RECORD_TEXT_MAX);
     else
         member.name[0] = '\0';
-    if (!hasValues && own) {
-        valueA = lastRecord.valueA;
-        valueB = lastRecord.valueB;
-        weight = lastRecord.weight;
-    }
     member.valueA = valueA;
     member.valueB = valueB;
     member.weight = weight;
@@ -174,8 +242,20 @@ void AvoidNameClash(char* name, size_t size) {
     if (size == 0 || oapiGetObjectByName(name) == nullptr) return;
     char base[EVA_RECORD_TEXT_SIZE];
     crewtext::CopyCut(base, sizeof(base), name, sizeof(base) - 1);
+    // A ship takes a figure's member in by the name after "UMmu_" and the
+    // type code's hyphen, cut to a member name's length: the number goes in
+    // at the end of what is kept of that name, or the clash would come back
+    // aboard unresolved.
+    size_t nameAt = crewtext::StartsWith(base, UMMU_EVA_PREFIX) ? std::strlen(UMMU_EVA_PREFIX) : 0;
+    if (const char* hyphen = std::strchr(base + nameAt, '-')) nameAt = static_cast<size_t>(hyphen - base) + 1;
     for (int i = 1; i <= CLASH_NUMBER_MAX; ++i) {
-        std::snprintf(name, size, "%s%i", base, i);
+        char number[8];
+        size_t digits = static_cast<size_t>(std::snprintf(number, sizeof(number), "%i", i));
+        size_t keep = std::strlen(base);
+        const size_t nameEnd = nameAt + static_cast<size_t>(CREW_NAME_MAX);
+        if (keep + digits > nameEnd) keep = nameEnd - digits;
+        if (keep + digits > CREW_VESSEL_NAME_MAX) keep = CREW_VESSEL_NAME_MAX - digits;
+        std::snprintf(name, size, "%.*s%s", static_cast<int>(keep), base, number);
         if (oapiGetObjectByName(name) == nullptr) return;
     }
 }

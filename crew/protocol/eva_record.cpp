@@ -7,6 +7,17 @@
 
 namespace {
 
+struct RecordRange {
+    int min, max, fallback;
+};
+const RecordRange RECORD_VALUEA = {0, 120, 41};
+const RecordRange RECORD_VALUEB = {0, 140, 60};
+const RecordRange RECORD_EVAVALUE = {0, 4000, 100};
+
+int InRangeOr(int value, const RecordRange& range) {
+    return (value < range.min || value > range.max) ? range.fallback : value;
+}
+
 void PutInt(unsigned char* at, int value) {
     uint32_t u = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(u >> (8 * i));
@@ -39,6 +50,10 @@ bool GetText(const unsigned char* at, char* text) {
 
 }  // namespace
 
+int RecordValueA(int valueA) { return InRangeOr(valueA, RECORD_VALUEA); }
+int RecordValueB(int valueB) { return InRangeOr(valueB, RECORD_VALUEB); }
+int RecordEvaValue(int evaValue) { return InRangeOr(evaValue, RECORD_EVAVALUE); }
+
 void EncodeEvaRecord(const EvaRecord& record, unsigned char bytes[EVA_RECORD_SIZE]) {
     PutText(bytes + EVA_RECORD_NAME_AT, record.name);
     PutText(bytes + EVA_RECORD_MESH_AT, record.mesh);
@@ -65,11 +80,7 @@ bool DecodeEvaRecord(const unsigned char bytes[EVA_RECORD_SIZE], EvaRecord& reco
 bool WriteEvaRecord(const char* path, const EvaRecord& record) {
     unsigned char bytes[EVA_RECORD_SIZE];
     EncodeEvaRecord(record, bytes);
-    hostfile::File* file = hostfile::Open(path, "wb");
-    if (file == nullptr) return false;
-    size_t written = hostfile::Write(file, bytes, sizeof bytes);
-    int closed = hostfile::Close(file);
-    return written == sizeof bytes && closed == 0;
+    return hostfile::Save(path, bytes, sizeof bytes, nullptr) == 0;
 }
 
 bool ReadEvaRecord(const char* path, EvaRecord& record, bool* wellFormed) {
@@ -82,4 +93,16 @@ bool ReadEvaRecord(const char* path, EvaRecord& record, bool* wellFormed) {
     bool ok = DecodeEvaRecord(bytes, record);
     if (wellFormed != nullptr) *wellFormed = ok;
     return true;
+}
+
+bool EvaRecordReadsBack(const char* path, const EvaRecord& record) {
+    unsigned char expected[EVA_RECORD_SIZE];
+    EncodeEvaRecord(record, expected);
+    hostfile::File* file = hostfile::Open(path, "rb");
+    if (file == nullptr) return false;
+    // One byte more than a record, so that a longer file shows.
+    unsigned char bytes[EVA_RECORD_SIZE + 1];
+    size_t got = hostfile::Read(file, bytes, sizeof bytes);
+    hostfile::Close(file);
+    return got == EVA_RECORD_SIZE && std::memcmp(bytes, expected, EVA_RECORD_SIZE) == 0;
 }

@@ -1,7 +1,8 @@
-// Reading another ship's airlock point ("UMmu"): its three vectors carry the
-// airlock box, the open state and the free seats instead of a placement. The
-// numbers come from another module, so every conversion to a whole number is
-// guarded.
+// A ship's airlock point ("UMmu"): its three vectors carry the airlock box,
+// the open state and the free seats instead of a placement. Written by a
+// ship's airlock channel, read by other ships and the crew add-on's figures.
+// The numbers read come from another module, so every conversion to a whole
+// number is guarded.
 #ifndef CREW_AIRLOCKPOINT_H
 #define CREW_AIRLOCKPOINT_H
 
@@ -27,6 +28,14 @@ struct AirlockPointData {
     double spare;
     double freeSeats;
 };
+
+// position: x-min, x-max, y-min; direction: y-max, z-min, z-max; rotation:
+// open, spare value, free seats.
+inline void EncodeAirlockPoint(const AirlockPointData& p, VECTOR3& pos, VECTOR3& dir, VECTOR3& rot) {
+    pos = _V(p.box[0], p.box[1], p.box[2]);
+    dir = _V(p.box[3], p.box[4], p.box[5]);
+    rot = _V(p.open, p.spare, p.freeSeats);
+}
 
 inline AirlockPointData DecodeAirlockPoint(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
     return AirlockPointData{{pos.x, pos.y, pos.z, dir.x, dir.y, dir.z}, rot.x, rot.y, rot.z};

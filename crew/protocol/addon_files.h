@@ -6,11 +6,23 @@
 
 #include <cstddef>
 
-#include "crew_manager.h"
+// One crew type: which mesh an EVA figure of that type code wears.
+const int CREW_TYPE_CODE_SIZE = 5;
+const int CREW_TYPE_MESH_SIZE = 25;
+const int CREW_TYPE_FUNCTION_SIZE = 25;
+
+struct CrewTypeEntry {
+    char code[CREW_TYPE_CODE_SIZE];
+    char mesh[CREW_TYPE_MESH_SIZE];
+    char function[CREW_TYPE_FUNCTION_SIZE];
+};
 
 // An identity file name reads "<mesh part>-<function>-<code>.cfg", e.g.
 // ummuMedic-doctor-Med.cfg. False, leaving row alone, when it does not.
 bool ParseIdentityName(const char* fileName, CrewTypeEntry& row);
+
+// Characters of the version file's first line that count.
+const int ADDON_VERSION_LINE_MAX = 13;
 
 // The version in the version file's text (size bytes, need not be
 // terminated): the leading decimal number of its first line, of which only
