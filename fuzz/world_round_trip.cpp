@@ -7,16 +7,6 @@
 
 namespace fuzz {
 
-namespace {
-
-std::string WithoutSeed(const std::string& text) {
-    size_t at = text.find("\n  Seed ");
-    if (at == std::string::npos) return text;
-    return text.substr(0, at) + text.substr(text.find('\n', at + 1));
-}
-
-}  // namespace
-
 std::string SaveWorld(host::World& world, const char* file) {
     std::string why;
     if (!world.SaveScenario(file, &why)) {
@@ -35,9 +25,9 @@ void CheckLoadsBack(const std::string& root, const char* file, const std::string
         FUZZ_CHECK(false);
     }
     const std::string resaved = SaveWorld(again, "Scenarios/fuzz_again.scn");
-    if (WithoutSeed(resaved) != WithoutSeed(saved))
+    if (resaved != saved)
         std::fprintf(stderr, "first save:\n%s\nits load saved:\n%s\n", saved.c_str(), resaved.c_str());
-    FUZZ_CHECK(WithoutSeed(resaved) == WithoutSeed(saved));
+    FUZZ_CHECK(resaved == saved);
 }
 
 }  // namespace fuzz

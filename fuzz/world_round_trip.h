@@ -14,11 +14,9 @@ namespace fuzz {
 std::string SaveWorld(host::World& world, const char* file);
 
 // Loads the saved file into a fresh world on the root and saves that world
-// again; aborts unless the load succeeds and the text is the same, its Seed
-// line aside (a module may draw the host's random numbers while it is
-// loaded: a lander's crew spreads its airlock scans over the steps, so a
-// world saved right after a load holds the seed moved on by those draws).
-// The world that saved must be gone: a load starts a new session.
+// again; aborts unless the load succeeds and the text is the same, the
+// random numbers' state included. The world that saved must be gone: a load
+// starts a new session.
 void CheckLoadsBack(const std::string& root, const char* file, const std::string& saved);
 
 }  // namespace fuzz

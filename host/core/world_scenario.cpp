@@ -226,6 +226,10 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     if (focus == nullptr && !vessels_.empty()) focus = vessels_.front();
     if (focus != nullptr) SetFocus(focus);
     FlushDeletions();
+    // The file holds the numbers' state as its world stood when saved, with
+    // its vessels long set up; setting them up again here drew on, so the
+    // numbers go on from the file's state only now.
+    Seed(scn.seed);
     return true;
 }
 

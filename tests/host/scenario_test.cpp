@@ -221,9 +221,12 @@ TEST_F(ScenarioTest, ALoadedScenarioStartsAFreshSession) {
     EXPECT_EQ(host::ModuleLibrary::InitLibCalls().size(), inits + 1);
 }
 
-// A save carries on the random numbers from where they stand.
+// A save carries on the random numbers from where they stand, though a
+// lander draws one as it is set up (its crew's pickup timer), which it does
+// again when the save loads.
 TEST_F(ScenarioTest, ASavedSeedGoesOnWithTheSameNumbers) {
     Create("P", "Probe");
+    Create("L", "Vandor");
     world->Seed(12345);
     oapiRand();
     std::string error;
