@@ -1,14 +1,22 @@
 // Writes the benchmark world of N vessels as a scenario file, for runs of
-// the headless host outside the benchmark programs (the callgrind report).
+// the headless host outside the benchmark programs (the callgrind report):
+// at rest, or moving with --moving.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "bench_world.h"
 
 int main(int argc, char** argv) {
+    bench::Motion motion = bench::Motion::Resting;
+    if (argc == 4 && std::strcmp(argv[1], "--moving") == 0) {
+        motion = bench::Motion::Moving;
+        ++argv;
+        --argc;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: bench_scenario VESSELS FILE\n");
+        std::fprintf(stderr, "usage: bench_scenario [--moving] VESSELS FILE\n");
         return 2;
     }
     char* end = nullptr;
@@ -18,7 +26,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ofstream out(argv[2], std::ios::binary);
-    out << bench::WorldScenario(static_cast<int>(n));
+    out << bench::WorldScenario(static_cast<int>(n), motion);
     out.close();
     if (!out) {
         std::fprintf(stderr, "bench_scenario: cannot write %s\n", argv[2]);

@@ -1,10 +1,12 @@
 // The host at scale: one time step, loading, saving and tearing down worlds
-// of 100, 1,000 and 10,000 vessels (the mix of bench_world.h).
+// of 100, 1,000 and 10,000 vessels (the mix of bench_world.h), and a step of
+// a moving world as the `step` and `run` commands take it, run guard and all.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench_world.h"
+#include "run_guard.h"
 
 namespace {
 
@@ -31,6 +33,30 @@ void BM_Step(benchmark::State& state) {
 }
 BENCHMARK(BM_Step)
     ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+    ->ArgNames({"vessels", "trace"})
+    ->Unit(benchmark::kMillisecond);
+
+// One step of the moving world (drifting, tumbling, some drives burning) at
+// dt 0.1 through the run guard, as a person's `step` or `run` takes it. One
+// run of the program measures 1,000 and 10,000 vessels one after the other,
+// so that their ratio compares like with like.
+void BM_MovingStep(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    auto world = bench::LoadWorld(Root(), n, bench::Motion::Moving);
+    world->SetTrace(state.range(1) != 0);
+    host::GuardedRun guard;
+    std::string error;
+    for (auto _ : state) {
+        if (!guard.Step(*world, 1, nullptr, &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["vessels"] = n;
+    state.counters["x_real_time"] = benchmark::Counter(0.1 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MovingStep)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
     ->ArgNames({"vessels", "trace"})
     ->Unit(benchmark::kMillisecond);
 
