@@ -22,17 +22,22 @@ import subprocess
 import sys
 import tempfile
 
+TIME = "/usr/bin/time"  # GNU time
 
-def peak_kib(host, root, script):
-    """Runs the host on a script; its peak resident memory in KiB."""
-    with open(os.devnull, "wb") as null:
-        proc = subprocess.Popen([host, "--root", root, script], stdout=null, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(proc.pid, 0)
-        err = proc.stderr.read().decode(errors="replace")
-        proc.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{script} failed: {err}")
-    return usage.ru_maxrss  # KiB on Linux
+
+def peak_kib(host, root, script, tmp):
+    """Runs the host on a script; its peak resident memory in KiB.
+
+    Measured by GNU time, a small process of its own that starts the host: a
+    process that this one forked would count this one's memory as its own
+    before it turned into the host."""
+    report = os.path.join(tmp, "peak.txt")
+    run = subprocess.run([TIME, "-f", "%M", "-o", report, host, "--root", root, script],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        sys.exit(f"{script} failed: {run.stderr}")
+    with open(report) as f:
+        return int(f.read().split()[-1])
 
 
 def cycles_script(n):
@@ -58,9 +63,10 @@ def main():
     host = os.path.join(args.build, "bin", "headless-host")
     maker = os.path.join(args.build, "bin", "bench_scenario")
     staged = os.path.join(args.build, "hostroot")
-    for p in (host, maker, staged):
+    for p in (host, maker, staged, TIME):
         if not os.path.exists(p):
-            sys.exit(f"{p} is missing: build the bench preset first (cmake --workflow --preset bench)")
+            sys.exit(f"{p} is missing: build the bench preset first (cmake --workflow --preset bench)"
+                     + (" and install GNU time (apt-get install time)" if p == TIME else ""))
 
     with tempfile.TemporaryDirectory(prefix="memory-growth-") as tmp:
         root = os.path.join(tmp, "root")
@@ -72,7 +78,7 @@ def main():
                 script = os.path.join(tmp, f"{what}_{n}.txt")
                 with open(script, "w") as f:
                     f.write(make(n))
-                kib = peak_kib(host, root, script)
+                kib = peak_kib(host, root, script, tmp)
                 figures[f"{what}_{n}"] = kib / 1024
                 if not args.json:
                     print(f"{what} {n:>6}  peak {kib / 1024:8.1f} MiB")
