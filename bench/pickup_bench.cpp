@@ -48,7 +48,7 @@ bool MakeWorld(benchmark::State& state, int vessels, int figures, PickupWorld& w
     // Steps longer than the scan interval: every call to the crew step scans.
     w.world->SetStepLength(0.3);
     w.world->Step();
-    OBJHANDLE h = reinterpret_cast<OBJHANDLE>(w.ship->handle);
+    OBJHANDLE h = host::World::HandleOf<OBJHANDLE>(w.ship->handle);
     if (w.crew.Init(h) != 1 || w.crew.DefineAirlock(1, -1, 1, 3, 6, -4, 0) != 1 ||
         w.crew.SetMaxSeats(2) != 1) {
         state.SkipWithError("the crew manager cannot be set up");

@@ -120,7 +120,7 @@ public:
             if (ship == nullptr) std::abort();
             ships_.push_back(ship);
             auto crew = std::make_unique<CrewManager>();
-            FUZZ_CHECK(crew->Init(reinterpret_cast<OBJHANDLE>(ship->handle)) == 1);
+            FUZZ_CHECK(crew->Init(host::World::HandleOf<OBJHANDLE>(ship->handle)) == 1);
             FUZZ_CHECK(crew->DefineAirlock(1, BOX[0], BOX[1], BOX[2], BOX[3], BOX[4], BOX[5]) == 1);
             FUZZ_CHECK(crew->SetEvaPosition(EVA_POS, _V(0, 0, 0)) == 1);
             crews_.push_back(std::move(crew));

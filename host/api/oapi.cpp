@@ -23,7 +23,7 @@ host::Recorder Rec(World* w) { return w != nullptr ? w->Trace(nullptr) : host::R
 // Records the call, arguments unread unless something records it.
 #define TRACE(w, ...) HOST_TRACE(Rec(w), __VA_ARGS__)
 
-OBJHANDLE HandleOf(const Vessel* v) { return v ? reinterpret_cast<OBJHANDLE>(v->handle) : nullptr; }
+OBJHANDLE HandleOf(const Vessel* v) { return v ? World::HandleOf<OBJHANDLE>(v->handle) : nullptr; }
 
 // A vessel handle looked up already, so that the trace need not look again.
 host::trace::Looked Id(OBJHANDLE h, const Vessel* v) { return {h, v != nullptr ? v->handle : nullptr}; }
@@ -203,7 +203,7 @@ MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
     if (w == nullptr || fname == nullptr) return nullptr;
     HandleEntry* e = w->MeshHandle(fname);
     TRACE(w, "oapiLoadMeshGlobal", fname).Returns(e);
-    return reinterpret_cast<MESHHANDLE>(e);
+    return World::HandleOf<MESHHANDLE>(e);
 }
 
 SURFHANDLE oapiRegisterExhaustTexture(const char* name) {
@@ -211,7 +211,7 @@ SURFHANDLE oapiRegisterExhaustTexture(const char* name) {
     if (w == nullptr || name == nullptr) return nullptr;
     HandleEntry* e = w->TextureHandle(name, false);
     TRACE(w, "oapiRegisterExhaustTexture", name).Returns(e);
-    return reinterpret_cast<SURFHANDLE>(e);
+    return World::HandleOf<SURFHANDLE>(e);
 }
 
 SURFHANDLE oapiRegisterParticleTexture(const char* name) {
@@ -219,7 +219,7 @@ SURFHANDLE oapiRegisterParticleTexture(const char* name) {
     if (w == nullptr || name == nullptr) return nullptr;
     HandleEntry* e = w->TextureHandle(name, true);
     TRACE(w, "oapiRegisterParticleTexture", name).Returns(e);
-    return reinterpret_cast<SURFHANDLE>(e);
+    return World::HandleOf<SURFHANDLE>(e);
 }
 
 // ---- scenario files

@@ -38,8 +38,8 @@ HandleEntry* NewOwned(const Self& s, HandleKind kind, const char* prefix) {
 }
 
 template <typename H>
-H As(HandleEntry* e) {
-    return reinterpret_cast<H>(e);
+H As(const HandleEntry* e) {
+    return World::HandleOf<H>(e);
 }
 
 AttachRec* Point(const Self& s, ATTACHMENTHANDLE h) {

@@ -55,7 +55,7 @@ FILEHANDLE World::OpenScenarioBuffer(const std::vector<std::string>& toRead) {
         stream->lines.push_back(text::TrimLeft(toRead[i]));
         stream->lineNumbers.push_back(static_cast<int>(i + 1));
     }
-    return reinterpret_cast<FILEHANDLE>(OpenStream(std::move(stream)));
+    return HandleOf<FILEHANDLE>(OpenStream(std::move(stream)));
 }
 
 std::vector<std::string> World::ScenarioBufferLines(FILEHANDLE scn) const {

@@ -70,12 +70,10 @@ World* World::Current() { return g_current; }
 // ---- handles
 
 HandleEntry* World::NewHandle(HandleKind kind, uint64_t owner, const std::string& label) {
-    handles_.emplace_back();
-    HandleEntry* e = &handles_.back();
+    HandleEntry* e = handleIndex_.Add();
     e->kind = kind;
     e->owner = owner;
     e->label = label;
-    handleIndex_.Insert(e);
     return e;
 }
 
@@ -248,7 +246,7 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     vessels_.push_back(v);
 
     const VesselObjects& objects = GetVesselObjects();
-    OBJHANDLE h = reinterpret_cast<OBJHANDLE>(v->handle);
+    OBJHANDLE h = HandleOf<OBJHANDLE>(v->handle);
     VESSEL* iface = module ? module->ovcInit(h, 1) : objects.plain != nullptr ? objects.plain(h) : nullptr;
     VESSEL2* object = iface != nullptr && objects.callbacks != nullptr ? objects.callbacks(iface) : nullptr;
     if (object == nullptr) {
@@ -263,8 +261,7 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     }
     v->iface = iface;
     v->object = object;
-    Invoke(v, "clbkSetClassCaps",
-           [&](VESSEL2* o) { o->clbkSetClassCaps(reinterpret_cast<FILEHANDLE>(cfgHandle_)); });
+    Invoke(v, "clbkSetClassCaps", [&](VESSEL2* o) { o->clbkSetClassCaps(HandleOf<FILEHANDLE>(cfgHandle_)); });
     return v;
 }
 
@@ -390,8 +387,10 @@ void World::Destroy(Vessel* v) {
         v->object = nullptr;
         v->iface = nullptr;
     }
-    for (HandleEntry* e : v->handles) e->alive = false;
-    v->handle->vessel = nullptr;
+    // Its handles are stale from now on, and their entries free for others.
+    for (HandleEntry* e : v->handles) handleIndex_.Release(e);
+    v->handles.clear();
+    v->handle = nullptr;
     // From the back: a whole world goes last vessel first.
     auto at = std::find(vessels_.rbegin(), vessels_.rend(), v);
     if (at != vessels_.rend()) vessels_.erase(std::next(at).base());
@@ -412,8 +411,8 @@ Vessel* World::SetFocus(Vessel* v) {
     Vessel* prev = focus_;
     if (v == prev || v == nullptr) return prev;
     focus_ = v;
-    OBJHANDLE hNew = reinterpret_cast<OBJHANDLE>(v->handle);
-    OBJHANDLE hOld = prev ? reinterpret_cast<OBJHANDLE>(prev->handle) : nullptr;
+    OBJHANDLE hNew = HandleOf<OBJHANDLE>(v->handle);
+    OBJHANDLE hOld = prev ? HandleOf<OBJHANDLE>(prev->handle) : nullptr;
     if (prev != nullptr && prev->object != nullptr)
         Invoke(prev, "clbkFocusChanged", [&](VESSEL2* o) { o->clbkFocusChanged(false, hNew, hOld); });
     if (v->object != nullptr)
@@ -526,7 +525,7 @@ bool World::HasKeyAnswers(const std::string& name) const {
 // ---- display
 
 Canvas* World::CanvasOf(HDC hdc) const {
-    return (canvas_ != nullptr && reinterpret_cast<const void*>(hdc) == canvasHandle_) ? canvas_ : nullptr;
+    return (canvas_ != nullptr && Entry(hdc) == canvasHandle_) ? canvas_ : nullptr;
 }
 
 std::vector<HudText> World::PaintHud(Vessel* v, int mode) {
@@ -534,8 +533,7 @@ std::vector<HudText> World::PaintHud(Vessel* v, int mode) {
     Canvas canvas;
     canvas_ = &canvas;
     HUDPAINTSPEC hps{1024, 768, 512, 384, 768.0 / 2.0, 6};
-    Invoke(v, "clbkDrawHUD",
-           [&](VESSEL2* o) { o->clbkDrawHUD(mode, &hps, reinterpret_cast<HDC>(canvasHandle_)); });
+    Invoke(v, "clbkDrawHUD", [&](VESSEL2* o) { o->clbkDrawHUD(mode, &hps, HandleOf<HDC>(canvasHandle_)); });
     canvas_ = nullptr;
     FlushDeletions();
     return canvas.lines;
@@ -549,10 +547,13 @@ void World::StartSession() {
     focus_ = nullptr;
     debug_[0] = '\0';
     keyAnswers_.clear();
-    // Handles of the last session stay known, so that one kept past its
-    // end is refused; only their labels start over.
+    // Handles of the last session's assets are stale from now on, so that
+    // one kept past its end is refused; their labels start over.
     for (auto* assets : {&meshes_, &textures_}) {
-        for (auto& entry : *assets) entry.second->alive = false;
+        for (auto& entry : *assets) {
+            assetNames_.erase(entry.second);
+            handleIndex_.Release(entry.second);
+        }
         assets->clear();
     }
     sessionFirstId_ = nextVesselId_;

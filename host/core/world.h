@@ -239,10 +239,16 @@ public:
         HandleEntry* e = Entry(h);
         return (e != nullptr && e->kind == kind && e->alive) ? e : nullptr;
     }
-    // Any entry behind a handle, alive or not, or null.
+    // The entry in use behind a handle, alive or not, or null: null too for
+    // the handle of something gone, whose entry's slot has moved on.
     HandleEntry* Entry(const void* h) const { return handleIndex_.Find(h); }
-    // Handle entries made so far, alive or not.
-    size_t HandleEntries() const { return handles_.size(); }
+    // The handle that names an entry, as the host gives it out.
+    template <typename H>
+    static H HandleOf(const HandleEntry* e) {
+        return static_cast<H>(HandleIndex::HandleOf(e));
+    }
+    // Handle entries in use, alive or not.
+    size_t HandleEntries() const { return handleIndex_.Size(); }
     HandleEntry* MeshHandle(const std::string& name);
     HandleEntry* TextureHandle(const std::string& name, bool particle);
     std::string MeshName(const HandleEntry* mesh) const;
@@ -345,7 +351,6 @@ private:
     Ground ground_;
     char debug_[OAPI_DEBUGSTRING_SIZE] = {0};
 
-    std::deque<HandleEntry> handles_;
     HandleIndex handleIndex_;
     std::map<std::string, HandleEntry*> meshes_;    // by lower-case name
     std::map<std::string, HandleEntry*> textures_;  // by lower-case name

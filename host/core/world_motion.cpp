@@ -193,7 +193,7 @@ bool World::Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error)
     a->docks[portA].matePort = portB;
     b->docks[portB].mate = a;
     b->docks[portB].matePort = portA;
-    OBJHANDLE ha = reinterpret_cast<OBJHANDLE>(a->handle), hb = reinterpret_cast<OBJHANDLE>(b->handle);
+    OBJHANDLE ha = HandleOf<OBJHANDLE>(a->handle), hb = HandleOf<OBJHANDLE>(b->handle);
     Invoke(a, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(portA, hb); });
     Invoke(b, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(portB, ha); });
     FlushDeletions();

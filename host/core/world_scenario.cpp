@@ -152,7 +152,7 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
         loading.stream = s;
         liveStatus_.push_back(&loading);
         Invoke(v, "clbkLoadStateEx",
-               [&](VESSEL2* o) { o->clbkLoadStateEx(reinterpret_cast<FILEHANDLE>(e), &loading); });
+               [&](VESSEL2* o) { o->clbkLoadStateEx(HandleOf<FILEHANDLE>(e), &loading); });
         NoteDebugChange(*s);
         const std::vector<size_t> leftToVessel = LinesLeftToVessel(*s);
         liveStatus_.erase(std::remove(liveStatus_.begin(), liveStatus_.end(), &loading), liveStatus_.end());
@@ -238,7 +238,7 @@ std::vector<std::string> World::StateLines(Vessel* v, bool traced) {
     ScenarioStream* s = stream.get();
     HandleEntry* e = OpenStream(std::move(stream));
     if (!traced) BeginQuiet();
-    Invoke(v, "clbkSaveState", [&](VESSEL2* o) { o->clbkSaveState(reinterpret_cast<FILEHANDLE>(e)); });
+    Invoke(v, "clbkSaveState", [&](VESSEL2* o) { o->clbkSaveState(HandleOf<FILEHANDLE>(e)); });
     if (!traced) EndQuiet();
     std::vector<std::string> lines = std::move(s->written);
     CloseStream(e);

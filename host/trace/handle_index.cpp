@@ -1,26 +1,47 @@
 #include "handle_index.h"
 
+#include <cstdlib>
+
 namespace host {
 
-void HandleIndex::Insert(HandleEntry* e) {
-    if (2 * (count_ + 1) > slots_.size()) Grow();
-    size_t mask = slots_.size() - 1;
-    size_t i = Slot(e);
-    while (slots_[i] != nullptr && slots_[i] != e) i = (i + 1) & mask;
-    if (slots_[i] == nullptr) ++count_;
-    slots_[i] = e;
+HandleEntry* HandleIndex::Add() {
+    Slot* s;
+    if (!free_.empty()) {
+        s = &slots_[free_.back()];
+        free_.pop_back();
+        const uint32_t slot = s->entry.slot, generation = s->entry.generation;
+        s->entry = HandleEntry();
+        s->entry.slot = slot;
+        s->entry.generation = generation;
+    } else {
+        // More entries at once than handles can name: nothing can be given
+        // out that is not already in use, and there is no way on.
+        if (slots_.size() > kSlotMask) std::abort();
+        slots_.emplace_back();
+        s = &slots_.back();
+        s->entry.slot = static_cast<uint32_t>(slots_.size() - 1);
+    }
+    s->used = true;
+    return &s->entry;
 }
 
-void HandleIndex::Grow() {
-    std::vector<HandleEntry*> old;
-    old.swap(slots_);
-    size_t size = old.empty() ? 64 : 2 * old.size();
-    slots_.assign(size, nullptr);
-    shift_ = 64;
-    for (size_t s = size; s > 1; s >>= 1) --shift_;
-    count_ = 0;
-    for (HandleEntry* e : old)
-        if (e != nullptr) Insert(e);
+void HandleIndex::Release(HandleEntry* e) {
+    if (e == nullptr || e->slot >= slots_.size()) return;
+    Slot& s = slots_[e->slot];
+    if (&s.entry != e || !s.used) return;
+    s.used = false;
+    e->alive = false;
+    e->vessel = nullptr;
+    // What the entry held goes now; the slot keeps only its place and count.
+    e->label = std::string();
+    e->name = std::string();
+    e->className = std::string();
+    if (e->generation == kGenerationMask) {
+        ++retired_;
+        return;
+    }
+    ++e->generation;
+    free_.push_back(e->slot);
 }
 
 }  // namespace host

@@ -1,43 +1,78 @@
-// The handle entries a world gave out, found by address, so that any pointer
-// a module passes as a handle can be told apart from one of this world's
-// without being followed. Entries are never taken out: a handle kept past its
-// object's end must still be recognised as stale.
+// The handle entries a world gives out and the handles that name them.
+//
+// A handle is not an address: it is the number of its entry's slot and the
+// slot's generation, under a mark in the top bits that no address a process
+// can have carries. A slot is used again once its entry is let go, under the
+// next generation, so that memory follows what lives and not what once
+// lived, while a handle kept past its object's end names a generation that
+// is gone and is refused. Any other pointer a module passes as a handle is
+// refused without being followed.
 #ifndef HOST_HANDLE_INDEX_H
 #define HOST_HANDLE_INDEX_H
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
+
+#include "handle_entry.h"
 
 namespace host {
 
-struct HandleEntry;
-
 class HandleIndex {
 public:
-    void Insert(HandleEntry* e);
-    HandleEntry* Find(const void* p) const {
-        if (p == nullptr || slots_.empty()) return nullptr;
-        size_t mask = slots_.size() - 1;
-        for (size_t i = Slot(p);; i = (i + 1) & mask) {
-            HandleEntry* e = slots_[i];
-            if (e == p) return e;
-            if (e == nullptr) return nullptr;
-        }
+    static const int kSlotBits = 28;
+    static const int kGenerationBits = 20;
+    static const uint64_t kMark = 0xC0F5ull << 48;
+
+    HandleIndex() = default;
+    HandleIndex(const HandleIndex&) = delete;
+    HandleIndex& operator=(const HandleIndex&) = delete;
+
+    // A fresh entry (alive, everything else empty) in a free slot, or in a
+    // new one.
+    HandleEntry* Add();
+    // Lets the entry go: its slot is free, and its handle stale from now on.
+    void Release(HandleEntry* e);
+
+    // The entry in use behind a handle, or null.
+    HandleEntry* Find(const void* handle) const {
+        const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+        if ((h & kMarkMask) != kMark) return nullptr;
+        const uint64_t slot = h & kSlotMask;
+        if (slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[slot];
+        return s.used && s.entry.generation == ((h >> kSlotBits) & kGenerationMask)
+                   ? const_cast<HandleEntry*>(&s.entry)
+                   : nullptr;
     }
-    size_t Size() const { return count_; }
+    // The handle that names an entry; null for null.
+    static void* HandleOf(const HandleEntry* e) {
+        if (e == nullptr) return nullptr;
+        const uint64_t h = kMark | static_cast<uint64_t>(e->generation) << kSlotBits | e->slot;
+        return reinterpret_cast<void*>(static_cast<uintptr_t>(h));
+    }
+
+    // Entries in use, and slots made so far.
+    size_t Size() const { return slots_.size() - free_.size() - retired_; }
+    size_t Slots() const { return slots_.size(); }
 
 private:
-    // The top bits of a multiplicative hash of the address.
-    size_t Slot(const void* p) const {
-        uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
-        return static_cast<size_t>((x * 0x9E3779B97F4A7C15ull) >> shift_);
-    }
-    void Grow();
+    static const uint64_t kSlotMask = (1ull << kSlotBits) - 1;
+    static const uint64_t kGenerationMask = (1ull << kGenerationBits) - 1;
+    static const uint64_t kMarkMask = ~((1ull << (kSlotBits + kGenerationBits)) - 1);
+    static_assert(kSlotBits + kGenerationBits <= 48, "the mark needs the top 16 bits");
+    static_assert(sizeof(void*) >= sizeof(uint64_t), "a handle holds 64 bits");
 
-    std::vector<HandleEntry*> slots_;  // a power of two of them, at most half in use
-    size_t count_ = 0;
-    int shift_ = 64;
+    struct Slot {
+        HandleEntry entry;
+        bool used = false;
+    };
+    std::deque<Slot> slots_;  // entries never move
+    std::vector<uint32_t> free_;
+    // Slots whose generations are all spent: never used again, so that no
+    // handle ever names two entries.
+    size_t retired_ = 0;
 };
 
 }  // namespace host

@@ -28,12 +28,6 @@ std::string SpecText(const PARTICLESTREAMSPEC& s, const std::string& texture) {
            ", " + texture + "}";
 }
 
-std::string LabelOf(const HandleEntry* e) {
-    if (e == nullptr) return "null";
-    if (e == &kUnknownEntry) return "unknown";
-    return e->label;
-}
-
 // Reads a record back in the order it was written.
 struct Reader {
     const unsigned char* p;
@@ -76,6 +70,15 @@ const HandleEntry* TraceLog::Resolve(const void* handle) const {
     if (handle == nullptr) return nullptr;
     const HandleEntry* e = handles_ != nullptr ? handles_->Find(handle) : nullptr;
     return (e != nullptr && e->alive) ? e : kUnknown;
+}
+
+void TraceLog::PutEntry(const HandleEntry* e) {
+    if (e == nullptr)
+        *Grow(1) = kNull;
+    else if (e == kUnknown)
+        *Grow(1) = kUnknownHandle;
+    else
+        PutText(kHandle, e->label);
 }
 
 unsigned char* TraceLog::GrowBlock(size_t n) {
@@ -150,74 +153,64 @@ void TraceLog::Put(const PARTICLESTREAMSPEC* s) {
         return;
     }
     Item(kSpec, *s);
-    const HandleEntry* tex = Resolve(s->tex);
-    std::memcpy(Grow(sizeof tex), &tex, sizeof tex);
+    PutEntry(Resolve(s->tex));
 }
 
 void TraceLog::Put(trace::HandleList h) {
     uint32_t n = (h.list != nullptr && h.n > 0) ? static_cast<uint32_t>(h.n) : 0;
     Item(kHandles, n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const HandleEntry* e = Resolve(h.list[i]);
-        std::memcpy(Grow(sizeof e), &e, sizeof e);
-    }
+    for (uint32_t i = 0; i < n; ++i) PutEntry(Resolve(h.list[i]));
 }
 
-void TraceLog::PutHandle(const void* handle) { Item(kHandle, Resolve(handle)); }
+void TraceLog::PutHandle(const void* handle) { PutEntry(Resolve(handle)); }
 
 // ---- window
 
+const unsigned char* TraceLog::SkipItem(const unsigned char* p) {
+    uint32_t n;
+    switch (*p) {
+        case kResult:
+        case kTrue:
+        case kFalse:
+        case kNull:
+        case kUnknownHandle:
+            return p + 1;
+        case kDouble:
+        case kInt:
+        case kUnsigned:
+            return p + 1 + 8;
+        case kLiteral:
+        case kWord:
+            return p + 1 + sizeof(void*);
+        case kVec:
+            return p + 1 + sizeof(VECTOR3);
+        case kMat:
+            return p + 1 + sizeof(MATRIX3);
+        case kText:
+        case kTarget:
+        case kVesselName:
+        case kQuotedName:
+        case kQuotedClass:
+        case kHandle:
+            std::memcpy(&n, p + 1, sizeof n);
+            return p + 1 + sizeof n + n;
+        case kHandles:
+            std::memcpy(&n, p + 1, sizeof n);
+            p += 1 + sizeof n;
+            for (uint32_t i = 0; i < n; ++i) p = SkipItem(p);
+            return p;
+        case kSpec:
+            return SkipItem(p + 1 + sizeof(PARTICLESTREAMSPEC));
+        default:
+            // Only this file writes records, so this cannot be.
+            std::abort();
+    }
+}
+
 const unsigned char* TraceLog::Skip(const unsigned char* p) {
     ++p;  // the kind
-    for (;;) {
-        uint32_t n;
-        switch (*p) {
-            case kCall:
-            case kMarker:
-            case kEnd:
-                return p;
-            case kResult:
-            case kTrue:
-            case kFalse:
-            case kNull:
-                p += 1;
-                break;
-            case kDouble:
-            case kInt:
-            case kUnsigned:
-                p += 1 + 8;
-                break;
-            case kTarget:
-            case kLiteral:
-            case kWord:
-            case kHandle:
-            case kVesselName:
-            case kQuotedName:
-            case kQuotedClass:
-                p += 1 + sizeof(void*);
-                break;
-            case kVec:
-                p += 1 + sizeof(VECTOR3);
-                break;
-            case kMat:
-                p += 1 + sizeof(MATRIX3);
-                break;
-            case kText:
-                std::memcpy(&n, p + 1, sizeof n);
-                p += 1 + sizeof n + n;
-                break;
-            case kHandles:
-                std::memcpy(&n, p + 1, sizeof n);
-                p += 1 + sizeof n + n * sizeof(void*);
-                break;
-            case kSpec:
-                p += 1 + sizeof(PARTICLESTREAMSPEC) + sizeof(void*);
-                break;
-            default:
-                // Only this file writes records, so this cannot be.
-                std::abort();
-        }
-    }
+    while (*p != kCall && *p != kMarker && *p != kEnd) p = SkipItem(p);
+    return p;
 }
 
 // ---- reading
@@ -237,6 +230,13 @@ std::string TraceLog::Format(const unsigned char** at) {
     // and each argument or result after the first is set off by ", ".
     bool first = true;
     bool result = false;
+    // A handle item of a list or a particle stream: null, unknown or a label.
+    auto label = [&r]() -> std::string {
+        unsigned char tag = r.Get<unsigned char>();
+        if (tag == kNull) return "null";
+        if (tag == kUnknownHandle) return "unknown";
+        return r.Bytes();
+    };
     auto sep = [&] {
         if (!first) out += ", ";
         first = false;
@@ -245,7 +245,7 @@ std::string TraceLog::Format(const unsigned char** at) {
         unsigned char tag = r.Get<unsigned char>();
         switch (tag) {
             case kTarget:
-                out += r.Get<const HandleEntry*>()->name + ".";
+                out += r.Bytes() + ".";
                 break;
             case kLiteral:
                 out += r.Get<const char*>();
@@ -287,15 +287,12 @@ std::string TraceLog::Format(const unsigned char** at) {
                 break;
             case kVesselName:
                 sep();
-                out += r.Get<const HandleEntry*>()->name;
+                out += r.Bytes();
                 break;
             case kQuotedName:
-                sep();
-                out += '"' + r.Get<const HandleEntry*>()->name + '"';
-                break;
             case kQuotedClass:
                 sep();
-                out += '"' + r.Get<const HandleEntry*>()->className + '"';
+                out += '"' + r.Bytes() + '"';
                 break;
             case kWord:
                 sep();
@@ -307,7 +304,11 @@ std::string TraceLog::Format(const unsigned char** at) {
                 break;
             case kHandle:
                 sep();
-                out += LabelOf(r.Get<const HandleEntry*>());
+                out += r.Bytes();
+                break;
+            case kUnknownHandle:
+                sep();
+                out += "unknown";
                 break;
             case kHandles: {
                 sep();
@@ -315,7 +316,7 @@ std::string TraceLog::Format(const unsigned char** at) {
                 out += '[';
                 for (uint32_t i = 0; i < n; ++i) {
                     if (i > 0) out += ", ";
-                    out += LabelOf(r.Get<const HandleEntry*>());
+                    out += label();
                 }
                 out += ']';
                 break;
@@ -323,7 +324,7 @@ std::string TraceLog::Format(const unsigned char** at) {
             case kSpec: {
                 sep();
                 PARTICLESTREAMSPEC s = r.Get<PARTICLESTREAMSPEC>();
-                out += SpecText(s, LabelOf(r.Get<const HandleEntry*>()));
+                out += SpecText(s, label());
                 break;
             }
             default:

@@ -1,8 +1,11 @@
 // A vessel's trace: the host calls made while its callbacks ran. A call is
 // kept as its name and raw arguments in one byte buffer per vessel, and made
 // into text ("Name(arg, arg) -> result", value_text.h) only when the trace is
-// printed, so that recording costs a few stores and no allocation. Each log
-// keeps a window of the newest lines and counts the calls it dropped.
+// printed, so that recording costs a few stores and no allocation. Handles
+// and vessel names are kept as the labels and names they stood for when the
+// call was made, so that a trace needs nothing of the world to be printed:
+// the entries of what is gone are used again. Each log keeps a window of the
+// newest lines and counts the calls it dropped.
 #ifndef HOST_TRACE_H
 #define HOST_TRACE_H
 
@@ -28,9 +31,8 @@ struct Word {
     const char* text;
 };
 
-// A vessel's name, as it stands or quoted, or its class name quoted: read
-// from the entry of the vessel's handle when printed, which keeps them after
-// the vessel is gone.
+// A vessel's name, as it stands or quoted, or its class name quoted, from
+// the entry of the vessel's handle.
 struct NameOf {
     const HandleEntry* vessel;
     bool quoted;
@@ -82,7 +84,7 @@ public:
     // it is not the vessel whose callback runs; else null.
     void BeginCall(const HandleEntry* target, size_t window) {
         Begin(kCall, window);
-        if (target != nullptr) Item(kTarget, target);
+        if (target != nullptr) PutText(kTarget, target->name);
     }
     void Name(const char* name) { Item(kLiteral, name); }  // a literal
     void BeginResult() { *Grow(1) = kResult; }
@@ -106,8 +108,8 @@ public:
     void Put(const PARTICLESTREAMSPEC* s);
     void Put(PARTICLESTREAMSPEC* s) { Put(static_cast<const PARTICLESTREAMSPEC*>(s)); }
     void Put(trace::Word w) { Item(kWord, w.text); }
-    void Put(trace::NameOf n) { Item(n.quoted ? kQuotedName : kVesselName, n.vessel); }
-    void Put(trace::ClassOf c) { Item(kQuotedClass, c.vessel); }
+    void Put(trace::NameOf n) { PutText(n.quoted ? kQuotedName : kVesselName, n.vessel->name); }
+    void Put(trace::ClassOf c) { PutText(kQuotedClass, c.vessel->className); }
     void Put(trace::HandleList h);
     void Put(trace::Looked l) {
         if (l.entry != nullptr)
@@ -117,7 +119,7 @@ public:
     }
     // A handle whose entry the host has at hand: shown by its label, as
     // null, or as unknown once it is no longer alive.
-    void Put(const HandleEntry* e) { Item(kHandle, e != nullptr && !e->alive ? kUnknown : e); }
+    void Put(const HandleEntry* e) { PutEntry(e != nullptr && !e->alive ? kUnknown : e); }
     void Put(HandleEntry* e) { Put(static_cast<const HandleEntry*>(e)); }
     // Any other pointer is a handle: shown by its stable id, as null, or as
     // unknown when it is no live object of this world.
@@ -144,7 +146,7 @@ private:
     enum Tag : unsigned char {
         kCall = 1,  // starts a call record
         kMarker,    // starts a marker: kLiteral, kDouble
-        kTarget,    // HandleEntry pointer of the vessel whose interface was called
+        kTarget,    // u32 length, bytes: the name of the vessel whose interface was called
         kLiteral,   // pointer to a literal
         kResult,    // the results follow
         kDouble,    // double
@@ -152,18 +154,19 @@ private:
         kUnsigned,  // uint64
         kTrue,
         kFalse,
-        kVec,          // 3 doubles
-        kMat,          // 9 doubles
-        kText,         // u32 length, bytes; shown quoted
-        kVesselName,   // HandleEntry pointer of a vessel: its name
-        kQuotedName,   // the same, quoted
-        kQuotedClass,  // HandleEntry pointer of a vessel: its class name, quoted
-        kWord,         // pointer to a literal
-        kNull,         //
-        kHandle,       // HandleEntry pointer: null, an entry, or the unknown mark
-        kHandles,      // u32 count, as many handle pointers
-        kSpec,         // PARTICLESTREAMSPEC bytes, then the texture as a handle pointer
-        kEnd,          // after the last record, while it is read
+        kVec,            // 3 doubles
+        kMat,            // 9 doubles
+        kText,           // u32 length, bytes; shown quoted
+        kVesselName,     // u32 length, bytes: a vessel's name
+        kQuotedName,     // the same, quoted
+        kQuotedClass,    // u32 length, bytes: a vessel's class name, quoted
+        kWord,           // pointer to a literal
+        kNull,           //
+        kHandle,         // u32 length, bytes: the label of a live handle
+        kUnknownHandle,  // a handle that was no live object of the world it was given in
+        kHandles,        // u32 count, as many kNull, kHandle or kUnknownHandle items
+        kSpec,           // PARTICLESTREAMSPEC bytes, then the texture as one such item
+        kEnd,            // after the last record, while it is read
     };
 
     // Stands for a handle that is no live object of the world it was given in.
@@ -205,10 +208,15 @@ private:
     // Opens a new block and carries the record being written over to it.
     unsigned char* GrowBlock(size_t n);
     void PutHandle(const void* handle);
+    // A handle by its entry: null, the unknown mark, or one whose label it takes.
+    void PutEntry(const HandleEntry* e);
     // The live entry behind a handle of the call's world, null for null, and
     // the unknown mark for anything else.
     const HandleEntry* Resolve(const void* handle) const;
     void PutText(Tag tag, const char* s, size_t n);
+    void PutText(Tag tag, const std::string& s) { PutText(tag, s.data(), s.size()); }
+    // Where the item that starts at p ends.
+    static const unsigned char* SkipItem(const unsigned char* p);
     // The record that starts at *p as text; *p moves to the next record.
     static std::string Format(const unsigned char** p);
     // Where the record that starts at p ends.

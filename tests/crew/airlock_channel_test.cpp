@@ -23,8 +23,7 @@ TEST_F(ChannelTest, LanderSetUpPublishesBoxStateAndSeatsOnOnePoint) {
     ExpectVec(point->pos, _V(-1, 1, 3), "position");
     ExpectVec(point->dir, _V(6, -4, 0), "direction");
     ExpectVec(point->rot, _V(1, 0, 2), "rotation");
-    EXPECT_EQ(reinterpret_cast<const void*>(crew.Channel()->airlockPoint),
-              reinterpret_cast<const void*>(point->handle));
+    EXPECT_EQ(crew.Channel()->airlockPoint, host::World::HandleOf<ATTACHMENTHANDLE>(point->handle));
 }
 
 TEST_F(ChannelTest, SetupGivesEveryFieldItsStartValue) {

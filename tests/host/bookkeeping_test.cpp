@@ -14,7 +14,7 @@ namespace {
 using host::HandleEntry;
 using host::Vessel;
 
-OBJHANDLE H(const Vessel* v) { return reinterpret_cast<OBJHANDLE>(v->handle); }
+OBJHANDLE H(const Vessel* v) { return host::World::HandleOf<OBJHANDLE>(v->handle); }
 
 class Bookkeeping : public ProbeTest {};
 
@@ -59,13 +59,21 @@ TEST_F(Bookkeeping, AClassFileIsReadOncePerWorld) {
 TEST_F(Bookkeeping, DeletionLetsGoOfTheVesselsOwnHandlesOnly) {
     Vessel* a = Create("A", "Probe");
     Vessel* b = Create("B", "Probe");
-    std::vector<HandleEntry*> mine = a->handles;
-    std::vector<HandleEntry*> theirs = b->handles;
+    // The handles as the modules hold them, with their labels.
+    auto handles = [](const Vessel* v) {
+        std::vector<std::pair<void*, std::string>> out;
+        for (const HandleEntry* e : v->handles) out.emplace_back(host::HandleIndex::HandleOf(e), e->label);
+        return out;
+    };
+    const auto mine = handles(a), theirs = handles(b);
     ASSERT_EQ(mine.size(), 10u);  // itself, a tank, 2 thrusters, 2 groups, 2 docks, 2 points
     ASSERT_TRUE(oapiDeleteVessel(H(a)));
-    for (HandleEntry* e : mine) EXPECT_FALSE(e->alive) << e->label;
-    for (HandleEntry* e : theirs) EXPECT_TRUE(e->alive) << e->label;
-    EXPECT_EQ(oapiGetVesselInterface(reinterpret_cast<OBJHANDLE>(mine[0])), nullptr);
+    for (const auto& h : mine) EXPECT_EQ(world->Entry(h.first), nullptr) << h.second;
+    for (const auto& h : theirs) {
+        const HandleEntry* e = world->Entry(h.first);
+        EXPECT_TRUE(e != nullptr && e->alive && e->label == h.second) << h.second;
+    }
+    EXPECT_EQ(oapiGetVesselInterface(static_cast<OBJHANDLE>(mine[0].first)), nullptr);
 }
 
 TEST_F(Bookkeeping, DeletionsAskedTogetherAllGoAndTheFocusFindsAVesselLeft) {
@@ -99,13 +107,16 @@ TEST_F(Bookkeeping, SavingAndLoadingLeaveNoHandleEntryBehind) {
     }
     EXPECT_EQ(world->HandleEntries(), entries);
 
-    // Loading makes the entries of the new vessels' handles and no others.
+    // Loading lets go of the last session's entries and makes those of the
+    // new vessels' handles: beside the vessels' own, as many as before.
+    size_t others = 0;
     for (int i = 0; i < 3; ++i) {
-        size_t before = world->HandleEntries();
         ASSERT_TRUE(world->LoadScenario("Scenarios/both.scn", &error)) << error;
         size_t owned = 0;
         for (Vessel* v : world->Vessels()) owned += v->handles.size();
-        EXPECT_EQ(world->HandleEntries() - before, owned) << "load " << i;
+        ASSERT_GE(world->HandleEntries(), owned);
+        if (i == 0) others = world->HandleEntries() - owned;
+        EXPECT_EQ(world->HandleEntries() - owned, others) << "load " << i;
     }
 }
 

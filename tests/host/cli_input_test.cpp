@@ -176,7 +176,7 @@ protected:
         world->SetThrusterGroupLevel(p, THGROUP_MAIN, 0.5);
         world->Step(4);  // 1 kg of its 50 burnt, and on its way and turning
         world->SetThrusterGroupLevel(p, THGROUP_MAIN, 0);
-        PROPELLANT_HANDLE tank = reinterpret_cast<PROPELLANT_HANDLE>(p->propellants[0].handle);
+        PROPELLANT_HANDLE tank = host::World::HandleOf<PROPELLANT_HANDLE>(p->propellants[0].handle);
         THRUSTER_HANDLE wild = p->iface->CreateThruster(_V(1e300, 0, 0), _V(0, 1, 0), 1e300, tank, 1e-300);
         p->iface->CreateThrusterGroup(&wild, 1, THGROUP_ATT_UP);
         world->SetThrusterGroupLevel(p, THGROUP_ATT_UP, 1);
@@ -316,7 +316,8 @@ TEST(Progress, TheLineTellsHowFarHowFastAndHowLong) {
 }
 
 TEST(Progress, TheLoadLineTellsTheVesselsMadeOfAll) {
-    EXPECT_EQ(host::FormatLoadProgress(3, 12, 95, 8), "[##......]  25%  loading: 3 of 12 vessels  ends in 1:35");
+    EXPECT_EQ(host::FormatLoadProgress(3, 12, 95, 8),
+              "[##......]  25%  loading: 3 of 12 vessels  ends in 1:35");
     EXPECT_EQ(host::FormatLoadProgress(0, 0, 0, 4), "[####] 100%  loading: 0 of 0 vessels  ends in 0:00");
 }
 

@@ -10,7 +10,7 @@
 void AddTestClasses(const testsupport::TempRoot& root);
 
 // The handle by which the modules know a vessel.
-inline OBJHANDLE H(const host::Vessel* v) { return reinterpret_cast<OBJHANDLE>(v->handle); }
+inline OBJHANDLE H(const host::Vessel* v) { return host::World::HandleOf<OBJHANDLE>(v->handle); }
 
 class ProbeTest : public testsupport::HostTest {
 protected:

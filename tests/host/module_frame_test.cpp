@@ -159,8 +159,8 @@ TEST_F(ModuleFrameTest, ObjectsMadeAndDroppedAtOnceAreFreedCleanly) {
         auto init = reinterpret_cast<VESSEL* (*)(OBJHANDLE, int)>(Symbol(module, "ovcInit"));
         auto exit = reinterpret_cast<void (*)(VESSEL*)>(Symbol(module, "ovcExit"));
         ASSERT_TRUE(init && exit);
-        VESSEL* a = init(reinterpret_cast<OBJHANDLE>(anchor->handle), 1);
-        VESSEL* b = init(reinterpret_cast<OBJHANDLE>(anchor->handle), 1);
+        VESSEL* a = init(host::World::HandleOf<OBJHANDLE>(anchor->handle), 1);
+        VESSEL* b = init(host::World::HandleOf<OBJHANDLE>(anchor->handle), 1);
         ASSERT_NE(a, nullptr);
         EXPECT_NE(a, b);
         exit(a);

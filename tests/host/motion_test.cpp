@@ -528,7 +528,7 @@ TEST_P(AssemblyBurn, BurnsAsOneBodyWithTheSummedMass) {
         ASSERT_TRUE(world->Dock(lander, 0, other, 0, &error)) << error;
     } else {
         // The lander's slot is a point of the to-parent kind, as the pod's is.
-        ASSERT_TRUE(lander->iface->AttachChild(reinterpret_cast<OBJHANDLE>(other->handle),
+        ASSERT_TRUE(lander->iface->AttachChild(host::World::HandleOf<OBJHANDLE>(other->handle),
                                                lander->iface->GetAttachmentHandle(true, 0),
                                                other->iface->GetAttachmentHandle(true, 0)));
     }
@@ -582,7 +582,7 @@ TEST_F(Motion, AssembliesTurnAboutTheirCommonCentreOfMass) {
         Vessel* b = Body("B", c.other, c.otherPmi);
         world->Move(b, _V(0, 0, 30));
         if (c.hang) {
-            ASSERT_TRUE(a->iface->AttachChild(reinterpret_cast<OBJHANDLE>(b->handle),
+            ASSERT_TRUE(a->iface->AttachChild(host::World::HandleOf<OBJHANDLE>(b->handle),
                                               a->iface->GetAttachmentHandle(false, 0),
                                               b->iface->GetAttachmentHandle(true, 0)));
         } else {

@@ -29,7 +29,7 @@ protected:
         std::string error;
         ASSERT_TRUE(world->Dock(a, 1, b, 0, &error)) << error;
         VESSEL* av = a->iface;
-        ASSERT_TRUE(av->AttachChild(reinterpret_cast<OBJHANDLE>(box->handle),
+        ASSERT_TRUE(av->AttachChild(host::World::HandleOf<OBJHANDLE>(box->handle),
                                     av->GetAttachmentHandle(false, 0),
                                     box->iface->GetAttachmentHandle(true, 0)));
         world->Reposition(a, a->pos, mul(host::RotX(0.4), host::RotZ(1.1)), _V(0.5, 0, -0.25),

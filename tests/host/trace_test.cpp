@@ -53,7 +53,7 @@ TEST_F(TraceTest, ArgumentsShowAsTheyWereWhenTheCallWasMade) {
     char name[8] = "Q";
     char id[8] = "ONE";
     world->EnterCallback(p);
-    PROPELLANT_HANDLE tank = reinterpret_cast<PROPELLANT_HANDLE>(p->propellants[0].handle);
+    PROPELLANT_HANDLE tank = host::World::HandleOf<PROPELLANT_HANDLE>(p->propellants[0].handle);
     p->iface->GetPropellantMass(tank);
     oapiGetVesselByName(name);
     p->iface->CreateAttachment(false, _V(0, 0, 0), _V(0, 0, 1), _V(0, 1, 0), id);
@@ -63,11 +63,31 @@ TEST_F(TraceTest, ArgumentsShowAsTheyWereWhenTheCallWasMade) {
     // What changes after the calls does not change their lines.
     std::strcpy(name, "P");
     std::strcpy(id, "TWO");
-    ASSERT_TRUE(oapiDeleteVessel(reinterpret_cast<OBJHANDLE>(q->handle)));
+    ASSERT_TRUE(oapiDeleteVessel(host::World::HandleOf<OBJHANDLE>(q->handle)));
     EXPECT_EQ(Trace(p),
               (Lines{"GetPropellantMass(ph0) -> 50", "oapiGetVesselByName(\"Q\") -> v1",
                      "CreateAttachment(false, (0, 0, 0), (0, 0, 1), (0, 1, 0), \"ONE\", false) -> at2",
                      "ClearPropellantResources()", "GetPropellantMass(unknown) -> 0"}));
+}
+
+// The entries of a deleted vessel's handles serve the vessels made after it;
+// a line that named the deleted one still names it.
+TEST_F(TraceTest, ALineKeepsTheNamesAndLabelsOfWhatItNamedWhenTheirEntriesServeAgain) {
+    Vessel* p = Create("P", "Probe");
+    Vessel* q = Create("Q", "Probe");
+    Trace(p);
+    world->EnterCallback(p);
+    OBJHANDLE hq = oapiGetVesselByName("Q");
+    oapiGetVesselInterface(hq)->GetClassNameA();
+    oapiGetObjectName(hq, nullptr, 0);
+    q->iface->GetAttachmentHandle(true, 0);
+    world->LeaveCallback();
+    ASSERT_TRUE(oapiDeleteVessel(hq));
+    Vessel* r = Create("R", "Crate");
+    ASSERT_NE(world->Entry(host::World::HandleOf<OBJHANDLE>(r->handle)), nullptr);
+    EXPECT_EQ(Trace(p), (Lines{"oapiGetVesselByName(\"Q\") -> v1", "oapiGetVesselInterface(v1) -> Q",
+                               "Q.GetClassNameA() -> \"Probe\"", "oapiGetObjectName(v1, 0) -> \"Q\"",
+                               "Q.GetAttachmentHandle(true, 0) -> at1"}));
 }
 
 TEST_F(TraceTest, EachVesselKeepsAWindowOfItsNewestLinesAndCountsTheCallsItDropped) {
@@ -222,7 +242,7 @@ TEST_F(TraceTest, KeptTracesOfDeletedVesselsAreBoundedToo) {
     const int made = 300;
     for (int i = 0; i < made; ++i) {
         Vessel* v = Create("D" + std::to_string(i), "Probe");
-        ASSERT_TRUE(oapiDeleteVessel(reinterpret_cast<OBJHANDLE>(v->handle)));
+        ASSERT_TRUE(oapiDeleteVessel(host::World::HandleOf<OBJHANDLE>(v->handle)));
     }
     Lines lines;
     EXPECT_FALSE(world->TakeTrace("D0", &lines)) << "the oldest kept traces go first";

@@ -36,11 +36,12 @@ TEST_F(WorldTest, VesselsKeepIndexOrderAndUniqueNamesIgnoringCase) {
     EXPECT_EQ(oapiGetObjectByName("bravo"), H(b));
     EXPECT_EQ(oapiGetVesselInterface(H(c)), c->iface);
 
-    EXPECT_TRUE(oapiDeleteVessel(H(b)));
+    const OBJHANDLE kept = H(b);
+    EXPECT_TRUE(oapiDeleteVessel(kept));
     EXPECT_EQ(oapiGetVesselCount(), 2u);
     EXPECT_EQ(oapiGetVesselByIndex(1), H(c));
     // A handle kept past its vessel's end is recognised, not followed.
-    EXPECT_EQ(oapiGetVesselInterface(reinterpret_cast<OBJHANDLE>(b)), nullptr);
+    EXPECT_EQ(oapiGetVesselInterface(kept), nullptr);
     EXPECT_EQ(oapiGetSize(H(a)), 2.0);
     EXPECT_EQ(oapiGetSize(nullptr), 0.0);
 }
