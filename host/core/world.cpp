@@ -402,6 +402,15 @@ void World::Destroy(Vessel* v) {
         keptTraces_.push_back(KeptTrace{text::Lower(v->name), std::move(v->trace)});
         if (keptTraces_.size() > kKeptTraces) keptTraces_.pop_front();
     }
+    // So do the answers it gave to keys, for as many gone vessels as traces.
+    if (!clearing_ && keyAnswers_.count(text::Lower(v->name)) != 0) {
+        goneWithKeyAnswers_.push_back(text::Lower(v->name));
+        if (goneWithKeyAnswers_.size() > kKeptTraces) {
+            const std::string oldest = goneWithKeyAnswers_.front();
+            goneWithKeyAnswers_.pop_front();
+            if (byName_.count(oldest) == 0) keyAnswers_.erase(oldest);
+        }
+    }
     ownedBy_.erase(v);
 }
 
@@ -547,6 +556,7 @@ void World::StartSession() {
     focus_ = nullptr;
     debug_[0] = '\0';
     keyAnswers_.clear();
+    goneWithKeyAnswers_.clear();
     // Handles of the last session's assets are stale from now on, so that
     // one kept past its end is refused; their labels start over.
     for (auto* assets : {&meshes_, &textures_}) {

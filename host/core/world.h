@@ -364,6 +364,7 @@ private:
     bool deletionsAsked_ = false;
     bool clearing_ = false;                                       // while DestroyAll runs
     std::map<std::string, std::vector<std::string>> keyAnswers_;  // by lower-case vessel name
+    std::deque<std::string> goneWithKeyAnswers_;  // names of deleted vessels with answers, oldest first
     int quiet_ = 0;
     bool traceDefault_ = true;
     size_t traceWindow_ = 1024;

@@ -371,6 +371,22 @@ TEST_F(WorldTest, KeyAnswersAreKeptPerVesselEvenWhenItIsGone) {
     EXPECT_TRUE(world->TakeKeyAnswers("P").empty());
 }
 
+// Answers of gone vessels are kept for as many of them as their traces; a
+// live vessel's own answers stay whatever went before it.
+TEST_F(WorldTest, KeyAnswersOfGoneVesselsAreBounded) {
+    Vessel* live = Create("Live", "Probe");
+    world->PressKey(live, 49);
+    const int gone = 300;
+    for (int i = 0; i < gone; ++i) {
+        Vessel* v = Create("G" + std::to_string(i), "Probe");
+        world->PressKey(v, 49);
+        ASSERT_TRUE(oapiDeleteVessel(H(v)));
+    }
+    EXPECT_FALSE(world->HasKeyAnswers("G0")) << "the oldest go first";
+    EXPECT_TRUE(world->HasKeyAnswers("G" + std::to_string(gone - 1)));
+    EXPECT_TRUE(world->HasKeyAnswers("Live"));
+}
+
 struct KeySpec {
     const char* written;
     DWORD key;
