@@ -35,6 +35,7 @@ struct HandleEntry {
     bool alive = true;
     uint32_t slot = 0;         // where it lives in its index
     uint32_t generation = 0;   // of the slot, part of the handle
+    uint64_t handle = 0;       // the handle that names it
     uint64_t owner = 0;        // id of the vessel that owns it; 0 for global objects
     Vessel* vessel = nullptr;  // behind a vessel's own handle: that vessel
     std::string label;         // stable id shown in traces: v3, th0, at1, ...

@@ -1,18 +1,23 @@
 #include "handle_index.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace host {
+
+namespace {
+
+std::atomic<uint64_t> g_indexes{0};
+
+}  // namespace
+
+HandleIndex::HandleIndex() : number_(g_indexes++ & ((1ull << kIndexBits) - 1)) {}
 
 HandleEntry* HandleIndex::Add() {
     Slot* s;
     if (!free_.empty()) {
         s = &slots_[free_.back()];
         free_.pop_back();
-        const uint32_t slot = s->entry.slot, generation = s->entry.generation;
-        s->entry = HandleEntry();
-        s->entry.slot = slot;
-        s->entry.generation = generation;
     } else {
         // More entries at once than handles can name: nothing can be given
         // out that is not already in use, and there is no way on.
@@ -21,6 +26,11 @@ HandleEntry* HandleIndex::Add() {
         s = &slots_.back();
         s->entry.slot = static_cast<uint32_t>(slots_.size() - 1);
     }
+    const uint32_t slot = s->entry.slot, generation = s->entry.generation;
+    s->entry = HandleEntry();
+    s->entry.slot = slot;
+    s->entry.generation = generation;
+    s->entry.handle = HandleFor(slot, generation);
     s->used = true;
     return &s->entry;
 }

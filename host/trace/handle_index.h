@@ -1,12 +1,14 @@
 // The handle entries a world gives out and the handles that name them.
 //
-// A handle is not an address: it is the number of its entry's slot and the
-// slot's generation, under a mark in the top bits that no address a process
-// can have carries. A slot is used again once its entry is let go, under the
-// next generation, so that memory follows what lives and not what once
-// lived, while a handle kept past its object's end names a generation that
-// is gone and is refused. Any other pointer a module passes as a handle is
-// refused without being followed.
+// A handle is not an address: it is the number of its entry's slot, the
+// slot's generation and the number of the index, under a mark in the top
+// bits that no address a process can have carries. A slot is used again once
+// its entry is let go, under the next generation, so that memory follows
+// what lives and not what once lived, while a handle kept past its object's
+// end names a generation that is gone and is refused. A handle of another
+// world's index is refused as well (up to 256 indexes made one after the
+// other differ), and so is any other pointer a module passes as a handle,
+// without being followed.
 #ifndef HOST_HANDLE_INDEX_H
 #define HOST_HANDLE_INDEX_H
 
@@ -23,9 +25,10 @@ class HandleIndex {
 public:
     static const int kSlotBits = 28;
     static const int kGenerationBits = 20;
-    static const uint64_t kMark = 0xC0F5ull << 48;
+    static const int kIndexBits = 8;
+    static const uint64_t kMark = 0xC5ull << 56;
 
-    HandleIndex() = default;
+    HandleIndex();
     HandleIndex(const HandleIndex&) = delete;
     HandleIndex& operator=(const HandleIndex&) = delete;
 
@@ -38,19 +41,14 @@ public:
     // The entry in use behind a handle, or null.
     HandleEntry* Find(const void* handle) const {
         const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
-        if ((h & kMarkMask) != kMark) return nullptr;
         const uint64_t slot = h & kSlotMask;
         if (slot >= slots_.size()) return nullptr;
         const Slot& s = slots_[slot];
-        return s.used && s.entry.generation == ((h >> kSlotBits) & kGenerationMask)
-                   ? const_cast<HandleEntry*>(&s.entry)
-                   : nullptr;
+        return s.used && s.entry.handle == h ? const_cast<HandleEntry*>(&s.entry) : nullptr;
     }
     // The handle that names an entry; null for null.
     static void* HandleOf(const HandleEntry* e) {
-        if (e == nullptr) return nullptr;
-        const uint64_t h = kMark | static_cast<uint64_t>(e->generation) << kSlotBits | e->slot;
-        return reinterpret_cast<void*>(static_cast<uintptr_t>(h));
+        return e != nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(e->handle)) : nullptr;
     }
 
     // Entries in use, and slots made so far.
@@ -60,14 +58,20 @@ public:
 private:
     static const uint64_t kSlotMask = (1ull << kSlotBits) - 1;
     static const uint64_t kGenerationMask = (1ull << kGenerationBits) - 1;
-    static const uint64_t kMarkMask = ~((1ull << (kSlotBits + kGenerationBits)) - 1);
-    static_assert(kSlotBits + kGenerationBits <= 48, "the mark needs the top 16 bits");
+    static_assert(kSlotBits + kGenerationBits + kIndexBits <= 56, "the mark needs the top byte");
     static_assert(sizeof(void*) >= sizeof(uint64_t), "a handle holds 64 bits");
 
     struct Slot {
         HandleEntry entry;
         bool used = false;
     };
+    // The handle of the slot under a generation.
+    uint64_t HandleFor(uint32_t slot, uint32_t generation) const {
+        return kMark | number_ << (kSlotBits + kGenerationBits) |
+               static_cast<uint64_t>(generation) << kSlotBits | slot;
+    }
+
+    uint64_t number_;         // this index's among those of the process, cut to kIndexBits
     std::deque<Slot> slots_;  // entries never move
     std::vector<uint32_t> free_;
     // Slots whose generations are all spent: never used again, so that no

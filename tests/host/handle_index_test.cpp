@@ -1,7 +1,7 @@
 // Handles name an entry's slot and the slot's generation: a slot serves one
 // entry after another, a handle of one that is gone is refused, a slot whose
 // generations are spent serves nobody again, and nothing else passes for a
-// handle. Through the world: a deleted vessel's handles are never taken for
+// handle, not even one of another index. Through the world: a deleted vessel's handles are never taken for
 // those of the vessel that comes after it, and the entries in use follow the
 // vessels that live.
 #include "handle_index.h"
@@ -59,9 +59,11 @@ TEST(HandleIndex, ASlotWhoseGenerationsAreSpentServesNobodyAgain) {
 }
 
 TEST(HandleIndex, NothingButAHandlePassesForOne) {
-    HandleIndex index;
+    HandleIndex index, another;
     HandleEntry* e = index.Add();
     const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(HandleIndex::HandleOf(e)));
+    const uint64_t anothers =
+        static_cast<uint64_t>(reinterpret_cast<uintptr_t>(HandleIndex::HandleOf(another.Add())));
     int local = 0;
     const uint64_t slotBit = uint64_t{1} << HandleIndex::kSlotBits;
     const std::vector<std::pair<const char*, uint64_t>> others = {
@@ -71,6 +73,7 @@ TEST(HandleIndex, NothingButAHandlePassesForOne) {
         {"another mark", h ^ (uint64_t{1} << 60)},
         {"another generation", h + slotBit},
         {"a slot not made", h + 1},
+        {"the same slot of another index", anothers},
         {"all bits", ~uint64_t{0}},
     };
     for (const auto& other : others)
