@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "callback_overrides.h"
 #include "mathutil.h"
 #include "standard_state.h"
 #include "vessel_objects.h"
@@ -741,7 +742,9 @@ VESSEL2* CallbacksOf(VESSEL* object) { return dynamic_cast<VESSEL2*>(object); }
 // The world makes and reaches vessel objects through these from the moment
 // the host library is loaded.
 const struct HandOver {
-    HandOver() { host::SetVesselObjects(host::VesselObjects{&PlainVessel, &CallbacksOf}); }
+    HandOver() {
+        host::SetVesselObjects(host::VesselObjects{&PlainVessel, &CallbacksOf, &host::StepCallbacksOf});
+    }
 } kHandOver;
 
 }  // namespace

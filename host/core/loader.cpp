@@ -1,5 +1,7 @@
 #include "loader.h"
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -58,6 +60,24 @@ std::string ProgramFile() {
     }
 }
 
+const void* CodeTarget(const void* code) {
+    // A module's reference to a function of the host library, such as a
+    // slot of its vtable for a callback it does not override, is the import
+    // stub that the linker made in the module: "jmp qword ptr [rip + d]",
+    // which jumps through the module's import table to the function.
+    const unsigned char* p = static_cast<const unsigned char*>(code);
+#if defined(__x86_64__) || defined(_M_X64)
+    if (p != nullptr && p[0] == 0xFF && p[1] == 0x25) {
+        int32_t d;
+        std::memcpy(&d, p + 2, sizeof d);
+        const void* target;
+        std::memcpy(&target, p + 6 + d, sizeof target);
+        return target;
+    }
+#endif
+    return code;
+}
+
 #else
 
 void* Load(const std::string& path, std::string* error) {
@@ -94,6 +114,12 @@ std::string ProgramFile() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.string();
+}
+
+const void* CodeTarget(const void* code) {
+    // The dynamic loader puts the function's own address wherever a module
+    // refers to a function of the host library.
+    return code;
 }
 
 #endif

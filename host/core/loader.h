@@ -22,6 +22,10 @@ void* Find(void* lib, const char* name);
 HINSTANCE Instance(void* lib);
 // The native path of the running program.
 std::string ProgramFile();
+// Where a pointer to code leads: the function itself, also where a module
+// holds the host library's function through an import stub of its own
+// (on Windows, "jmp [address]"; on Linux the loader fills in the function).
+const void* CodeTarget(const void* code);
 
 }  // namespace loader
 }  // namespace host

@@ -11,6 +11,7 @@
 #include "handle_entry.h"
 #include "hostapi.h"
 #include "trace.h"
+#include "vessel_objects.h"
 
 namespace host {
 
@@ -78,6 +79,9 @@ struct Vessel : Craft {
     Module* module = nullptr;   // null for a vessel defined by its configuration file alone
     VESSEL* iface = nullptr;    // what oapiGetVesselInterface hands out
     VESSEL2* object = nullptr;  // the same object, for the callbacks
+    // The step callbacks its class has of its own (vessel_objects.h); the
+    // others are not called.
+    unsigned stepCallbacks = kEveryStepCallback;
 
     // definition, beyond the craft's
     double size = 1.0;

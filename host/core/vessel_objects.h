@@ -9,11 +9,22 @@
 
 namespace host {
 
+// The callbacks of every time step, as flags.
+enum StepCallback : unsigned {
+    kPreStep = 1u << 0,
+    kPostStep = 1u << 1,
+    kEveryStepCallback = kPreStep | kPostStep,
+};
+
 struct VesselObjects {
     // A new object with the host's default callbacks.
     VESSEL* (*plain)(OBJHANDLE vessel) = nullptr;
     // The callbacks of an object a module made, or null when it has none.
     VESSEL2* (*callbacks)(VESSEL* object) = nullptr;
+    // The step callbacks that the object's class has of its own, as flags:
+    // those it leaves to the host's defaults, which do nothing, need not be
+    // called at every step. Every one, when it cannot be told.
+    unsigned (*stepCallbacks)(const VESSEL2* object) = nullptr;
 };
 
 void SetVesselObjects(const VesselObjects& objects);

@@ -261,6 +261,8 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     }
     v->iface = iface;
     v->object = object;
+    v->stepCallbacks = objects.stepCallbacks != nullptr ? objects.stepCallbacks(object) : kEveryStepCallback;
+    stepCallersKnown_ = false;
     Invoke(v, "clbkSetClassCaps", [&](VESSEL2* o) { o->clbkSetClassCaps(HandleOf<FILEHANDLE>(cfgHandle_)); });
     return v;
 }
@@ -395,6 +397,7 @@ void World::Destroy(Vessel* v) {
     auto at = std::find(vessels_.rbegin(), vessels_.rend(), v);
     if (at != vessels_.rend()) vessels_.erase(std::next(at).base());
     byId_.erase(v->id);
+    stepCallersKnown_ = false;
     auto named = byName_.find(text::Lower(v->name));
     if (named != byName_.end() && named->second == v) byName_.erase(named);
     // What it recorded stays until printed.
@@ -442,22 +445,28 @@ void World::Step(int n) {
         sysTime_ += dt;
         lastStep_ = dt;
         double mjd = 51982.0 + simTime_ / 86400.0;
-        // The vessels at the start of the step. Deletions wait until the step
-        // ends (none is carried out inside a callback, nor between the
-        // callbacks), so the records stay valid; one asked for meanwhile is
-        // passed over.
-        stepVessels_.assign(vessels_.begin(), vessels_.end());
-        auto each = [&](auto&& fn) {
+        // The vessels at the start of the step whose classes have step
+        // callbacks of their own. Deletions wait until the step ends (none
+        // is carried out inside a callback, nor between the callbacks), so
+        // the records stay valid; one asked for meanwhile is passed over.
+        if (!stepCallersKnown_) {
+            stepCallers_.clear();
+            for (Vessel* v : vessels_)
+                if (v->stepCallbacks != 0) stepCallers_.push_back(v);
+            stepCallersKnown_ = true;
+        }
+        stepVessels_.assign(stepCallers_.begin(), stepCallers_.end());
+        auto each = [&](unsigned callback, auto&& fn) {
             for (Vessel* v : stepVessels_) {
-                if (v->pendingDelete || v->object == nullptr) continue;
+                if (v->pendingDelete || v->object == nullptr || (v->stepCallbacks & callback) == 0) continue;
                 fn(v);
             }
         };
-        each([&](Vessel* v) {
+        each(kPreStep, [&](Vessel* v) {
             Invoke(v, "clbkPreStep", [&](VESSEL2* o) { o->clbkPreStep(simTime_, dt, mjd); });
         });
         IntegrateAll(dt);
-        each([&](Vessel* v) {
+        each(kPostStep, [&](Vessel* v) {
             Invoke(v, "clbkPostStep", [&](VESSEL2* o) { o->clbkPostStep(simTime_, dt, mjd); });
         });
         FlushDeletions();

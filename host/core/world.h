@@ -335,7 +335,12 @@ private:
 
     std::string root_;
     std::vector<Vessel*> vessels_;
-    std::vector<Vessel*> stepVessels_;  // the vessels at the start of the running step
+    // The vessels whose classes have step callbacks of their own, in index
+    // order, made again after the vessel list changed; and those of them at
+    // the start of the running step.
+    std::vector<Vessel*> stepCallers_;
+    bool stepCallersKnown_ = false;
+    std::vector<Vessel*> stepVessels_;
     // What a step works in, kept from step to step with its storage: a step
     // of 10,000 vessels would otherwise allocate and free 30,000 blocks.
     std::vector<std::vector<Craft*>> assemblies_;

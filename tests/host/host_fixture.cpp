@@ -5,7 +5,7 @@
 namespace fs = std::filesystem;
 
 void AddTestClasses(const testsupport::TempRoot& root) {
-    for (const char* name : {"Probe", "HookExit", "HookFallback", "NoExit"}) {
+    for (const char* name : {"Probe", "HookExit", "HookFallback", "NoExit", "Stepper"}) {
         fs::copy_file(std::string(TEST_MODULES) + "/" + name + ".dll",
                       root.File(std::string("Modules/") + name + ".dll"),
                       fs::copy_options::overwrite_existing);

@@ -4,9 +4,9 @@
 
 #include "host_test.h"
 
-// Test classes: "Probe" (module Probe), "HookExit", "HookFallback", "NoExit"
-// (modules of the same names) and "Crate", defined by its file alone with a
-// point for a parent.
+// Test classes: "Probe" (module Probe), "HookExit", "HookFallback", "NoExit",
+// "Stepper" (modules of the same names) and "Crate", defined by its file
+// alone with a point for a parent.
 void AddTestClasses(const testsupport::TempRoot& root);
 
 // The handle by which the modules know a vessel.
