@@ -1,7 +1,8 @@
 // The crew pickup in worlds of 100, 1,000 and 10,000 vessels (the mix of
 // bench_world.h), with crew figures among them or none:
-// - the walk of the host's vessel list that finds the crew vessels, made once
-//   a step for every ship of the module;
+// - the walk of the host's vessel list that finds the crew vessels, made for
+//   every ship of the module when the list has changed;
+// - the check, at every scan, that it has not;
 // - one ship's scan against that list, with the ship's trace off and on.
 // Nobody stands in the airlock, so every scan looks at every crew vessel.
 #include <benchmark/benchmark.h>
@@ -73,7 +74,23 @@ BENCHMARK(BM_PickupWalk)
     ->ArgNames({"vessels", "figures"})
     ->Unit(benchmark::kMicrosecond);
 
-// What each ship pays at each of its scans, the step's walk made.
+// What a scan pays to know that the list is the one walked.
+void BM_PickupCheck(benchmark::State& state) {
+    PickupWorld w;
+    if (!MakeWorld(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), w)) return;
+    w.world->SetTrace(false);
+    crewVesselList.Current();
+    const long walks = crewVesselList.Walks();
+    for (auto _ : state) benchmark::DoNotOptimize(crewVesselList.Current().size());
+    if (crewVesselList.Walks() != walks) state.SkipWithError("the list was walked again");
+    ResetCrewStateForTests();
+}
+BENCHMARK(BM_PickupCheck)
+    ->ArgsProduct({{100, 1000, 10000}, {100}})
+    ->ArgNames({"vessels", "figures"})
+    ->Unit(benchmark::kMicrosecond);
+
+// What each ship pays at each of its scans, the walk made.
 void BM_PickupScan(benchmark::State& state) {
     PickupWorld w;
     if (!MakeWorld(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), w)) return;

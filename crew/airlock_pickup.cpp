@@ -46,7 +46,7 @@ int AirlockChannel::DetectEntry(bool seatFree) {
         VESSEL* v = c.vessel;
         if (v->AttachmentCount(true) < CREW_VESSEL_POINTS_MIN) continue;
 
-        if (crewtext::StartsWith(c.name, UMMU_TRANSFER_PREFIX)) {
+        if (c.transfer) {
             // One addressed to another ship is that ship's business.
             const char* ownName = ownInterface->GetName();
             if (ownName == nullptr || std::strcmp(c.name + std::strlen(UMMU_TRANSFER_PREFIX), ownName) != 0)

@@ -4,12 +4,12 @@
 #include "ummu_addon.h"
 
 const std::vector<CrewVessel>& CrewVesselList::Current() {
-    double now = oapiGetSimTime();
     DWORD n = oapiGetVesselCount();
     OBJHANDLE newest = n > 0 ? oapiGetVesselByIndex(static_cast<int>(n) - 1) : nullptr;
-    if (known && now == time && n == count && newest == last) return vessels;
+    if (known && n == count && newest == last) return vessels;
 
     vessels.clear();
+    names.clear();
     for (DWORD i = 0; i < n; ++i) {
         OBJHANDLE h = oapiGetVesselByIndex(static_cast<int>(i));
         VESSEL* v = h != nullptr ? oapiGetVesselInterface(h) : nullptr;
@@ -17,10 +17,13 @@ const std::vector<CrewVessel>& CrewVesselList::Current() {
         CrewVessel& c = vessels.emplace_back();
         c.handle = h;
         c.vessel = v;
-        oapiGetObjectName(h, c.name, sizeof(c.name));
+        Name& name = names.emplace_back();
+        oapiGetObjectName(h, name.text, sizeof(name.text));
+        c.transfer = crewtext::StartsWith(name.text, UMMU_TRANSFER_PREFIX);
     }
+    // The names no longer move: the vessels point at them.
+    for (size_t i = 0; i < vessels.size(); ++i) vessels[i].name = names[i].text;
     known = true;
-    time = now;
     count = n;
     last = newest;
     ++walks;

@@ -1,9 +1,10 @@
 // The crew add-on's vessels in the world (EVA figures and transfer vessels,
-// known by their class), found by one walk of the host's vessel list per
-// time step and shared by the pickup scans of every ship of the module. Each
-// ship used to walk every vessel at each of its scans, which cost the number
-// of ships times the number of vessels; now the walk is paid once a step and
-// a scan costs only the crew vessels.
+// known by their class), found by a walk of the host's vessel list that is
+// made again only when the list has changed, and shared by the pickup scans
+// of every ship of the module. Each ship used to walk every vessel at each of
+// its scans, which cost the number of ships times the number of vessels;
+// then one walk a step was shared; now a scan costs two host queries that
+// tell whether the list is the one walked, and the crew vessels themselves.
 //
 // Only what stays the same while a vessel lives is kept: its handle, its
 // interface and its name. What changes during a step (its points, where it
@@ -20,16 +21,18 @@ const int CREW_VESSEL_NAME_SIZE = 95;  // bytes asked of the host for a vessel's
 struct CrewVessel {
     OBJHANDLE handle;
     VESSEL* vessel;
-    char name[CREW_VESSEL_NAME_SIZE];
+    const char* name;  // kept in the list, as the host gave it
+    bool transfer;     // named as a transfer vessel ("UMmuT...")
 };
 
 class CrewVesselList {
 public:
     // The crew vessels, in the host's order. The host's list is walked again
-    // when the simulation time has moved on since the last walk, or when the
-    // list has changed within the step (a vessel made, or one gone outside a
-    // step): the host adds vessels at the end and never gives a handle out
-    // twice, so its length and its last handle tell.
+    // when it is not the one walked last: the host adds vessels at the end,
+    // a deletion shortens the list, and a handle names one vessel only,
+    // never one made later, so that the list's length and its last handle
+    // tell. (The headless host holds to that by the generations in its
+    // handles.)
     const std::vector<CrewVessel>& Current();
     // Walks again at the next call: the vessels may belong to a world that
     // is gone (no ship is left to ask, or the module state is reset).
@@ -38,12 +41,15 @@ public:
     long Walks() const { return walks; }
 
 private:
+    struct Name {
+        char text[CREW_VESSEL_NAME_SIZE];
+    };
     bool known = false;
-    double time = 0.0;
     DWORD count = 0;
     OBJHANDLE last = nullptr;
     long walks = 0;
     std::vector<CrewVessel> vessels;
+    std::vector<Name> names;  // of the vessels, in their order
 };
 
 #endif

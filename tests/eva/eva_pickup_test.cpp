@@ -162,6 +162,48 @@ TEST_F(PickupTest, EachShipScansOnItsOwnTimer) {
     EXPECT_EQ(crewVesselList.Walks() - walksBefore, 2);
 }
 
+// The list of crew vessels is made again when the host's list is not the one
+// walked last, and only then: a figure made, a vessel deleted, one deleted
+// and one made in its place count; steps and moves do not.
+TEST_F(PickupTest, TheVesselListIsWalkedAgainOnlyWhenItChanges) {
+    world->SetStepLength(0.3);  // every step a scan
+    Create("Pod", "CargoPod", _V(100, 0, 0));
+    host::Vessel* far = AskingFigure("UMmu_Far");
+    ASSERT_NE(far, nullptr);
+    long walks = crewVesselList.Walks();
+    // What each change brings: the walks it costs, and the figure that then
+    // stands in the box.
+    auto after = [&](const char* what, int steps, long walked) {
+        SCOPED_TRACE(what);
+        for (int i = 0; i < steps; ++i) StepUntilEntry(*lander, 1);
+        EXPECT_EQ(crewVesselList.Walks() - walks, walked);
+        walks = crewVesselList.Walks();
+    };
+    after("the first scans", 5, 1);
+    MoveTo(far, *lander, _V(0, 30, 0));
+    after("a figure moved", 5, 0);
+
+    host::Vessel* near = AskingFigure("UMmu_Near");
+    ASSERT_NE(near, nullptr);
+    walks = crewVesselList.Walks();
+    MoveTo(near, *lander, ABOVE_EVA_POS);
+    EXPECT_EQ(StepUntilEntry(*lander, 1), 1) << "a figure made after the walk is found";
+    after("a figure made, then taken in", 5, 2);
+
+    ASSERT_TRUE(oapiDeleteVessel(oapiGetObjectByName("Pod")));
+    after("a vessel deleted", 5, 1);
+
+    // The last vessel goes and another takes its place in the list: as many
+    // vessels as before, the last another.
+    ASSERT_TRUE(oapiDeleteVessel(oapiGetObjectByName("UMmu_Far")));
+    host::Vessel* again = AskingFigure("UMmu_Again");
+    ASSERT_NE(again, nullptr);
+    walks = crewVesselList.Walks();
+    MoveTo(again, *lander, ABOVE_EVA_POS);
+    EXPECT_EQ(StepUntilEntry(*lander, 1), 1) << "the new last vessel is found";
+    EXPECT_STREQ(crew().GetLastEnteredName(), "Again");
+}
+
 // Two ships whose boxes overlap look in the same step: the first in the
 // host's order takes the figure in, the other passes it over.
 TEST_F(PickupTest, AFigureInTwoBoxesComesAboardOneShipOnly) {
