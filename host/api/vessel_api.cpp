@@ -232,7 +232,6 @@ void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
     }
 
 DEFINE_SETTER(SetSize, double, size)
-DEFINE_SETTER(SetEmptyMass, double, emptyMass)
 DEFINE_SETTER(SetPMI, const VECTOR3&, pmi)
 DEFINE_SETTER(SetCrossSections, const VECTOR3&, crossSections)
 DEFINE_SETTER(SetRotDrag, const VECTOR3&, rotDrag)
@@ -248,6 +247,14 @@ DEFINE_SETTER(SetPitchMomentScale, double, pitchMomentScale)
 DEFINE_SETTER(SetYawMomentScale, double, yawMomentScale)
 
 #undef DEFINE_SETTER
+
+void VESSEL::SetEmptyMass(double mass) const {
+    Self s = Me(hVessel_);
+    if (!s) return;
+    TRACE(s, "SetEmptyMass", mass);
+    s.w->KeepMotion(s.v);
+    s.v->emptyMass = mass;
+}
 
 void VESSEL::SetCOG_elev(double h) const {
     Self s = Me(hVessel_);
@@ -419,6 +426,7 @@ OBJHANDLE VESSEL::GetDockStatus(DOCKHANDLE hDock) const {
 PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, double efficiency) const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
+    s.w->KeepMotion(s.v);
     host::PropellantRec p;
     p.handle = NewOwned(s, HandleKind::Propellant, "ph");
     p.maxMass = std::max(0.0, maxmass);
@@ -433,6 +441,7 @@ void VESSEL::ClearPropellantResources() const {
     Self s = Me(hVessel_);
     if (!s) return;
     TRACE(s, "ClearPropellantResources");
+    s.w->KeepMotion(s.v);
     for (host::PropellantRec& p : s.v->propellants) p.handle->alive = false;
     s.v->propellants.clear();
     for (host::ThrusterRec& t : s.v->thrusters) t.propellant = nullptr;

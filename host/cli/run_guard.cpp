@@ -107,37 +107,39 @@ const char* NotFinite(const Vessel& v) {
 }  // namespace
 
 bool GuardedRun::Step(World& world, long n, Progress* progress, std::string* error) {
+    struct Guarded {
+        World& world;
+        ~Guarded() { world.SetGuarded(false); }
+    } guarded{world};
+    world.SetGuarded(true);
     for (long i = 0; i < n; ++i) {
-        kept_.resize(world.Vessels().size());
-        for (size_t k = 0; k < kept_.size(); ++k) {
-            const Vessel& v = *world.Vessels()[k];
-            Kept& s = kept_[k];
-            s.id = v.id;
-            s.pos = v.pos;
-            s.vel = v.vel;
-            s.angVel = v.angVel;
-            s.rot = v.rot;
-            s.emptyMass = v.emptyMass;
-            s.propellant.clear();
-            for (const PropellantRec& p : v.propellants) s.propellant.push_back(p.mass);
-        }
         world.Step(1);
+        // Only the vessels the step kept can have lost their numbers: every
+        // change of a vessel's motion keeps it, but the integrator's, which
+        // keeps those it leaves without numbers. A vessel made during the
+        // step is kept by the changes that place it.
         std::string bad;
-        for (Vessel* v : world.Vessels()) {
-            const char* what = NotFinite(*v);
+        int badIndex = -1;
+        for (size_t k = 0; k < world.KeptCount(); ++k) {
+            const World::KeptMotion& was = world.Kept(k);
+            Vessel* v = world.ById(was.id);
+            const char* what = v != nullptr ? NotFinite(*v) : nullptr;
             if (what == nullptr) continue;
-            if (bad.empty())
+            // The message names the first of them in index order.
+            int index = world.IndexOf(v);
+            if (badIndex < 0 || index < badIndex) {
+                badIndex = index;
                 bad = v->name + "'s " + what + " would no longer be a finite number at t " +
                       fmt::Num(world.SimTime()) + " s; the run stops there";
-            auto was = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& s) { return s.id == v->id; });
-            if (was != kept_.end()) {
-                v->pos = was->pos;
-                v->vel = was->vel;
-                v->angVel = was->angVel;
-                v->rot = was->rot;
-                v->emptyMass = was->emptyMass;
-                for (size_t p = 0; p < v->propellants.size() && p < was->propellant.size(); ++p)
-                    v->propellants[p].mass = was->propellant[p];
+            }
+            if (v->id < world.FirstIdOfStep()) {
+                v->pos = was.pos;
+                v->vel = was.vel;
+                v->angVel = was.angVel;
+                v->rot = was.rot;
+                v->emptyMass = was.emptyMass;
+                for (size_t p = 0; p < v->propellants.size() && p < was.propellant.size(); ++p)
+                    v->propellants[p].mass = was.propellant[p];
             } else {
                 // Made during the step: nothing to go back to but rest.
                 v->pos = v->vel = v->angVel = _V(0, 0, 0);

@@ -49,23 +49,16 @@ private:
     size_t width_ = 0;
 };
 
-// Runs n steps. Before each step the motion of every vessel is kept; a step
-// after which a vessel's position, velocity, rotation, angular velocity or
-// masses are no longer finite numbers puts that vessel back as it was and
-// ends the run: false, with *error naming the vessel and the time.
+// Runs n steps. A step after which a vessel's position, velocity, rotation,
+// angular velocity or masses are no longer finite numbers puts that vessel
+// back as it was and ends the run: false, with *error naming the vessel and
+// the time. The steps are guarded (World::SetGuarded): what the integrator
+// writes is looked at as it is written, and the motion before the step is
+// kept only of the vessels that may need it, so that nothing is copied of
+// the others.
 class GuardedRun {
 public:
     bool Step(World& world, long n, Progress* progress, std::string* error);
-
-private:
-    struct Kept {
-        uint64_t id;
-        VECTOR3 pos, vel, angVel;
-        MATRIX3 rot;
-        double emptyMass;
-        std::vector<double> propellant;
-    };
-    std::vector<Kept> kept_;
 };
 
 }  // namespace host

@@ -118,6 +118,7 @@ struct Vessel : Craft {
     std::vector<HandleEntry*> handles;
     int serials[static_cast<int>(HandleKind::Count)] = {};
     bool pendingDelete = false;
+    uint64_t keptStep = 0;          // the guarded step that kept its motion last
     uint64_t focusAfterDelete = 0;  // id of the vessel to have the focus then
 
     // texts handed out by GetName and GetClassNameA

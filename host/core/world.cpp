@@ -289,6 +289,7 @@ Vessel* World::CreateFromStatus(const std::string& name, const std::string& clas
 }
 
 void World::ApplyStatus(Vessel* v, const VESSELSTATUS& st) {
+    KeepMotion(v);
     VECTOR3 pos = st.rpos, vel = st.rvel;
     if (Vessel* body = FromHandle(st.rbody)) {
         pos = body->pos + st.rpos;
@@ -438,9 +439,40 @@ void World::SetStepLength(double dt) {
     if (dt > 0 && std::isfinite(dt)) stepLength_ = dt;
 }
 
+void World::Keep(Vessel& v, const KeptMotion* was) {
+    if (keptCount_ == kept_.size()) kept_.emplace_back();
+    KeptMotion& k = kept_[keptCount_++];
+    if (was != nullptr) {
+        k.pos = was->pos;
+        k.vel = was->vel;
+        k.angVel = was->angVel;
+        k.rot = was->rot;
+        k.emptyMass = was->emptyMass;
+        k.propellant.assign(was->propellant.begin(), was->propellant.end());
+    } else {
+        k.pos = v.pos;
+        k.vel = v.vel;
+        k.angVel = v.angVel;
+        k.rot = v.rot;
+        k.emptyMass = v.emptyMass;
+        k.propellant.clear();
+        for (const PropellantRec& p : v.propellants) k.propellant.push_back(p.mass);
+    }
+    k.id = v.id;
+    v.keptStep = stepSerial_;
+}
+
 void World::Step(int n) {
     for (int i = 0; i < n; ++i) {
         double dt = stepLength_;
+        struct InStep {
+            bool& flag;
+            ~InStep() { flag = false; }
+        } inStep{inStep_};
+        inStep_ = true;
+        ++stepSerial_;
+        keptCount_ = 0;
+        stepFirstId_ = nextVesselId_;
         simTime_ += dt;
         sysTime_ += dt;
         lastStep_ = dt;

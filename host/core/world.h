@@ -114,6 +114,37 @@ public:
     void Step(int n = 1);
     // Steps until at least `seconds` more simulation time has passed.
     void Run(double seconds);
+
+    // ---- guarded steps, for the run guard (run_guard.h)
+    // A vessel's motion as it stood before a step.
+    struct KeptMotion {
+        uint64_t id = 0;
+        VECTOR3 pos{0, 0, 0}, vel{0, 0, 0}, angVel{0, 0, 0};
+        MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
+        double emptyMass = 0;
+        std::vector<double> propellant;
+    };
+    // While on, a step keeps the motion, as it stood before the step, of
+    // every vessel whose motion might no longer be numbers after it: of each
+    // whose motion something other than the integrator changes (when it
+    // first does), and of each that the integrator leaves with a value that
+    // is no finite number, which it tells as it writes. Nothing is copied of
+    // the others.
+    void SetGuarded(bool on) { guarded_ = on; }
+    // What the last step kept, one per vessel, in no order.
+    size_t KeptCount() const { return keptCount_; }
+    const KeptMotion& Kept(size_t i) const { return kept_[i]; }
+    // The id of the first vessel made during the last step.
+    uint64_t FirstIdOfStep() const { return stepFirstId_; }
+    // Keeps v's motion, if the step is guarded and has not kept it yet:
+    // called before anything but the integrator changes it.
+    void KeepMotion(Vessel* v) {
+        if (guarded_ && inStep_ && v != nullptr && v->keptStep != stepSerial_) Keep(*v, nullptr);
+    }
+    Vessel* ById(uint64_t id) const {
+        auto it = byId_.find(id);
+        return it != byId_.end() ? it->second : nullptr;
+    }
     void Seed(uint64_t seed);
     // The state of the random numbers: seeding with it goes on with the same
     // numbers.
@@ -326,6 +357,9 @@ private:
     void StartSession();
     void Destroy(Vessel* v);
     void DestroyAll();
+    // Keeps v's motion for the guarded step, from `was` when given (the
+    // motion the integrator started from), else from v itself.
+    void Keep(Vessel& v, const KeptMotion* was);
     void IntegrateAll(double dt);
     // The member of an assembly whose touchdown points carry it on the ground.
     Craft* StandingMember(const std::vector<Craft*>& members) const;
@@ -346,6 +380,15 @@ private:
     std::vector<std::vector<Craft*>> assemblies_;
     Body stepBody_;
     std::vector<Segment> stepBurn_;
+    // The guarded step: its serial, whether one runs, what it kept, and
+    // where the integrator keeps the motion a body started from.
+    bool guarded_ = false;
+    bool inStep_ = false;
+    uint64_t stepSerial_ = 0;
+    uint64_t stepFirstId_ = 0;
+    std::vector<KeptMotion> kept_;
+    size_t keptCount_ = 0;
+    std::vector<KeptMotion> bodyWas_;
     uint64_t nextVesselId_ = 1;
     uint64_t sessionFirstId_ = 1;  // vessel labels count from v0 at this id
     Vessel* focus_ = nullptr;

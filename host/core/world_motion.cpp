@@ -31,6 +31,19 @@ void Mate(const Vessel* a, const VECTOR3& pa, const MATRIX3& fa, const VECTOR3& 
 // vessel records as crafts, and hands back only those.
 Vessel* RecordOf(Craft* c) { return static_cast<Vessel*>(c); }
 
+bool Finite(const VECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Whether every part of a craft's motion and mass is a finite number.
+bool FiniteMotion(const Craft& c) {
+    const double* m = &c.rot.m11;
+    for (int i = 0; i < 9; ++i)
+        if (!std::isfinite(m[i])) return false;
+    if (!Finite(c.pos) || !Finite(c.vel) || !Finite(c.angVel) || !std::isfinite(c.emptyMass)) return false;
+    for (const PropellantRec& p : c.propellants)
+        if (!std::isfinite(p.mass)) return false;
+    return true;
+}
+
 // Every vessel joined to v by docks and attachments, v first, into *out as
 // records or as the crafts the integrator takes.
 template <typename Member>
@@ -77,6 +90,7 @@ void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const 
                        const VECTOR3& angVel) {
     std::vector<Craft*> joined;
     Gather(v, &joined);
+    for (Craft* c : joined) KeepMotion(RecordOf(c));
     std::vector<Rel> rels = Relative(joined, v);
     v->pos = pos;
     v->rot = rot;
@@ -123,14 +137,13 @@ void World::IntegrateAll(double dt) {
     size_t count = CollectAssemblies();
     Body& body = stepBody_;
     std::vector<Segment>& burn = stepBurn_;
-    for (size_t i = 0; i < count; ++i) {
-        const std::vector<Craft*>& members = assemblies_[i];
+    auto integrate = [&](const std::vector<Craft*>& members) {
         MakeBody(members, members.front(), &body);
         PlanBurn(body, dt, &burn);
         if (ground_.present) {
             body.stand = StandingMember(members);
             GroundStep(body, burn, ground_, gravity_, dt);
-            continue;
+            return;
         }
         // In free space a landed vessel has nothing to stand on; it is held
         // where it stands.
@@ -139,9 +152,35 @@ void World::IntegrateAll(double dt) {
                 m->vel = _V(0, 0, 0);
                 m->angVel = _V(0, 0, 0);
             }
-            continue;
+            return;
         }
         MoveBody(body, burn, gravity_, dt);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const std::vector<Craft*>& members = assemblies_[i];
+        if (!guarded_) {
+            integrate(members);
+            continue;
+        }
+        // A guarded step looks at what the integrator wrote; a member left
+        // without numbers is kept as it started.
+        if (bodyWas_.size() < members.size()) bodyWas_.resize(members.size());
+        for (size_t k = 0; k < members.size(); ++k) {
+            const Craft& m = *members[k];
+            KeptMotion& was = bodyWas_[k];
+            was.pos = m.pos;
+            was.vel = m.vel;
+            was.angVel = m.angVel;
+            was.rot = m.rot;
+            was.emptyMass = m.emptyMass;
+            was.propellant.clear();
+            for (const PropellantRec& p : m.propellants) was.propellant.push_back(p.mass);
+        }
+        integrate(members);
+        for (size_t k = 0; k < members.size(); ++k) {
+            Vessel* m = RecordOf(members[k]);
+            if (!FiniteMotion(*m) && m->keptStep != stepSerial_) Keep(*m, &bodyWas_[k]);
+        }
     }
 }
 

@@ -214,6 +214,59 @@ TEST_F(RunGuardTest, AStepThatLeavesNoNumbersPutsBackEveryPartOfTheVessel) {
     EXPECT_EQ(p->status, 0);
 }
 
+// What a callback leaves without numbers is put back too, as it stood before
+// the step changed it: a pre-step before the integrator, a post-step after
+// it. A twin that nothing spoils goes on as if nothing happened.
+TEST_F(ProbeTest, TheGuardPutsBackWhatACallbackLeavesWithoutNumbers) {
+    struct Case {
+        const char* name;
+        DWORD key;
+        const char* said;    // in the error
+        bool beforeTheStep;  // put back as before the step, else as the twin is after it
+    };
+    for (const Case& c :
+         {Case{"pre-step mass", 18, "S's mass would no longer be a finite number at t 0.5 s", true},
+          Case{"post-step turn", 17, "S's angular velocity would no longer", false}}) {
+        SCOPED_TRACE(c.name);
+        world = std::make_unique<host::World>(root.Path());
+        world->SetStepLength(0.5);
+        Vessel* s = Create("S", "Stepper", _V(1, 2, 3));
+        Vessel* t = Create("T", "Stepper", _V(1, 2, 3));
+        for (Vessel* v : {s, t})
+            world->Reposition(v, v->pos, host::RotX(0.3), _V(0.5, 0, -0.25), _V(0.01, 0.2, 0.03));
+        // The host's lines of its block: without its name and its count of steps.
+        auto block = [&](Vessel* v) {
+            std::string b = world->StateBlock(v, false);
+            const size_t from = b.find('\n');
+            return b.substr(from, b.find("  STEPS") - from);
+        };
+        const std::string before = block(s);
+        world->PressKey(s, c.key);
+        host::GuardedRun guard;
+        std::string why;
+        EXPECT_FALSE(guard.Step(*world, 3, nullptr, &why));
+        EXPECT_NE(why.find(c.said), std::string::npos) << why;
+        EXPECT_EQ(world->SimTime(), 0.5) << "the run stops after that step";
+        EXPECT_EQ(block(s), c.beforeTheStep ? before : block(t));
+        EXPECT_EQ(s->emptyMass, 10.0);
+        EXPECT_NE(block(t), before) << "the twin moved on";
+    }
+}
+
+TEST_F(ProbeTest, TheGuardPutsAVesselMadeWithoutNumbersAtRest) {
+    Vessel* s = Create("S", "Stepper");
+    world->PressKey(s, 46);  // C: the next post-step makes a vessel placed at no number
+    host::GuardedRun guard;
+    std::string why;
+    EXPECT_FALSE(guard.Step(*world, 2, nullptr, &why));
+    EXPECT_NE(why.find("Made's position would no longer be a finite number"), std::string::npos) << why;
+    Vessel* made = world->Find("Made");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->pos.x, 0.0);
+    EXPECT_EQ(made->pos.y, 0.0);
+    EXPECT_EQ(made->pos.z, 0.0);
+}
+
 // A crew line the lander cannot take is kept, and the user hears of it with
 // the file and the line, while the run goes on.
 TEST(CrewWarnings, ARefusedCrewLineIsToldWithItsFileAndLine) {
