@@ -12,6 +12,7 @@
 #include "hostapi.h"
 #include "trace.h"
 #include "vessel_objects.h"
+#include "vessel_state.h"
 
 namespace host {
 
@@ -70,8 +71,20 @@ struct StreamRec {
 };
 
 // The craft it is holds what the integrator moves: its state, masses,
-// touchdown points, thrusters and tanks.
+// touchdown points, thrusters and tanks; its state lives in the world's
+// arrays (vessel_state.h), in the slot it holds there.
 struct Vessel : Craft {
+    Vessel(VesselState& state, uint32_t slot)
+        : Craft(state.BlockOf(slot).pos[VesselState::At(slot)],
+                state.BlockOf(slot).vel[VesselState::At(slot)],
+                state.BlockOf(slot).rot[VesselState::At(slot)],
+                state.BlockOf(slot).angVel[VesselState::At(slot)],
+                state.BlockOf(slot).status[VesselState::At(slot)],
+                state.BlockOf(slot).emptyMass[VesselState::At(slot)],
+                state.BlockOf(slot).pmi[VesselState::At(slot)]),
+          slot(slot) {}
+
+    uint32_t slot;  // in the world's state arrays
     uint64_t id = 0;
     HandleEntry* handle = nullptr;
     std::string name;

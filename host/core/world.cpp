@@ -202,8 +202,9 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
         if (module == nullptr) return fail(why);
     }
 
-    auto owned = std::make_unique<Vessel>();
+    auto owned = std::make_unique<Vessel>(state_, state_.Add(nullptr));
     Vessel* v = owned.get();
+    state_.BlockOf(v->slot).owner[VesselState::At(v->slot)] = v;
     v->id = nextVesselId_++;
     // Ids start at 1 (0 owns the world-wide handles); labels count from v0
     // in each session.
@@ -415,7 +416,9 @@ void World::Destroy(Vessel* v) {
             if (byName_.count(oldest) == 0) keyAnswers_.erase(oldest);
         }
     }
+    const uint32_t slot = v->slot;
     ownedBy_.erase(v);
+    state_.Remove(slot);
 }
 
 // ---- focus

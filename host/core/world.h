@@ -368,6 +368,9 @@ private:
     const VesselClass* ClassOf(const std::string& className, std::string* error);
 
     std::string root_;
+    // The state a step reads, of every vessel; declared before anything
+    // that holds vessels, so that it is there until the last of them goes.
+    VesselState state_;
     std::vector<Vessel*> vessels_;
     // The vessels whose classes have step callbacks of their own, in index
     // order, made again after the vessel list changed; and those of them at

@@ -30,15 +30,23 @@ struct ThrusterRec {
 };
 
 struct Craft {
-    // state, global frame: global = rot · local + pos
-    VECTOR3 pos{0, 0, 0};
-    VECTOR3 vel{0, 0, 0};
-    MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
-    VECTOR3 angVel{0, 0, 0};  // vessel frame, rad/s
-    int status = 0;           // 0 free flight, 1 landed
+    // What a step reads lives apart, in arrays of every vessel's state (the
+    // host's core keeps them); a craft names its own places there.
+    Craft(VECTOR3& pos, VECTOR3& vel, MATRIX3& rot, VECTOR3& angVel, int& status, double& emptyMass,
+          VECTOR3& pmi)
+        : pos(pos), vel(vel), rot(rot), angVel(angVel), status(status), emptyMass(emptyMass), pmi(pmi) {}
+    Craft(const Craft&) = delete;
+    Craft& operator=(const Craft&) = delete;
 
-    double emptyMass = 1.0;
-    VECTOR3 pmi{1, 1, 1};  // per unit mass, m²
+    // state, global frame: global = rot · local + pos
+    VECTOR3& pos;
+    VECTOR3& vel;
+    MATRIX3& rot;
+    VECTOR3& angVel;  // vessel frame, rad/s
+    int& status;      // 0 free flight, 1 landed
+
+    double& emptyMass;
+    VECTOR3& pmi;  // per unit mass, m²
     // The points it stands on; until the module sets them, the host's own,
     // lowered to the centre of gravity's elevation when that is given.
     VECTOR3 touchdown[3]{{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};

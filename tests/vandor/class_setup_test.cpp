@@ -127,39 +127,40 @@ TEST_F(ClassSetup, EveryLanderTellsTheSameDefinition) {
 // Hull values as the host keeps them, with and without a class configuration
 // file that says otherwise: the host applies the file first, the lander wins.
 
+// Each value as the host's record of the vessel holds it.
 struct ScalarValue {
     const char* name;
-    double host::Vessel::*field;
+    double (*field)(const host::Vessel&);
     double value;
 };
 
 const ScalarValue kHullScalars[] = {
-    {"size", &host::Vessel::size, 7.0},
-    {"empty mass", &host::Vessel::emptyMass, 29000.0},
-    {"longitudinal friction", &host::Vessel::frictionLng, 0.07},
-    {"lateral friction", &host::Vessel::frictionLat, 0.3},
-    {"visibility limit", &host::Vessel::visLimit, 0.0},
-    {"spot limit", &host::Vessel::spotLimit, 0.002},
-    {"gravity gradient damping", &host::Vessel::gravityGradientDamping, 0.0},
-    {"wing aspect", &host::Vessel::wingAspect, 0.0},
-    {"wing effectiveness", &host::Vessel::wingEffectiveness, 0.0},
-    {"wheel brake force", &host::Vessel::maxWheelbrakeForce, 200000.0},
-    {"bank moment scale", &host::Vessel::bankMomentScale, 0.0},
-    {"pitch moment scale", &host::Vessel::pitchMomentScale, 0.0},
+    {"size", [](const host::Vessel& v) { return v.size; }, 7.0},
+    {"empty mass", [](const host::Vessel& v) { return v.emptyMass; }, 29000.0},
+    {"longitudinal friction", [](const host::Vessel& v) { return v.frictionLng; }, 0.07},
+    {"lateral friction", [](const host::Vessel& v) { return v.frictionLat; }, 0.3},
+    {"visibility limit", [](const host::Vessel& v) { return v.visLimit; }, 0.0},
+    {"spot limit", [](const host::Vessel& v) { return v.spotLimit; }, 0.002},
+    {"gravity gradient damping", [](const host::Vessel& v) { return v.gravityGradientDamping; }, 0.0},
+    {"wing aspect", [](const host::Vessel& v) { return v.wingAspect; }, 0.0},
+    {"wing effectiveness", [](const host::Vessel& v) { return v.wingEffectiveness; }, 0.0},
+    {"wheel brake force", [](const host::Vessel& v) { return v.maxWheelbrakeForce; }, 200000.0},
+    {"bank moment scale", [](const host::Vessel& v) { return v.bankMomentScale; }, 0.0},
+    {"pitch moment scale", [](const host::Vessel& v) { return v.pitchMomentScale; }, 0.0},
 };
 
 struct VectorValue {
     const char* name;
-    VECTOR3 host::Vessel::*field;
+    VECTOR3 (*field)(const host::Vessel&);
     VECTOR3 value;
 };
 
 const VectorValue kHullVectors[] = {
-    {"PMI", &host::Vessel::pmi, {0.56, 0.56, 0.81}},
-    {"cross sections", &host::Vessel::crossSections, {2.5, 2.5, 5.22}},
-    {"rotation drag", &host::Vessel::rotDrag, {2.0, 2.0, 1.0}},
-    {"camera offset", &host::Vessel::cameraOffset, {0.0, 0.0, 0.0}},
-    {"albedo", &host::Vessel::albedo, {1.0, 1.0, 1.0}},
+    {"PMI", [](const host::Vessel& v) { return v.pmi; }, {0.56, 0.56, 0.81}},
+    {"cross sections", [](const host::Vessel& v) { return v.crossSections; }, {2.5, 2.5, 5.22}},
+    {"rotation drag", [](const host::Vessel& v) { return v.rotDrag; }, {2.0, 2.0, 1.0}},
+    {"camera offset", [](const host::Vessel& v) { return v.cameraOffset; }, {0.0, 0.0, 0.0}},
+    {"albedo", [](const host::Vessel& v) { return v.albedo; }, {1.0, 1.0, 1.0}},
 };
 
 class HullValues : public HostTest, public ::testing::WithParamInterface<bool> {
@@ -175,8 +176,8 @@ protected:
 TEST_P(HullValues, AreTheLandersOwn) {
     host::Vessel* lander = Create("Lander", "Vandor");
     ASSERT_NE(lander, nullptr);
-    for (const ScalarValue& s : kHullScalars) EXPECT_DOUBLE_EQ(lander->*s.field, s.value) << s.name;
-    for (const VectorValue& v : kHullVectors) ExpectVec(lander->*v.field, v.value, v.name);
+    for (const ScalarValue& s : kHullScalars) EXPECT_DOUBLE_EQ(s.field(*lander), s.value) << s.name;
+    for (const VectorValue& v : kHullVectors) ExpectVec(v.field(*lander), v.value, v.name);
 
     // not symmetric about the y axis, and in this order
     const VECTOR3 touchdown[3] = {{2.0, 2.0, -4.028}, {0.0, -2.0, -4.028}, {-2.0, -2.0, -4.028}};
