@@ -122,7 +122,7 @@ void oapiSetEmptyMass(OBJHANDLE hVessel, double mass) {
     World* w = W();
     TRACE(w, "oapiSetEmptyMass", hVessel, mass);
     if (Vessel* v = w ? w->FromHandle(hVessel) : nullptr) {
-        w->KeepMotion(v);
+        w->Changing(v);
         v->emptyMass = mass;
     }
 }

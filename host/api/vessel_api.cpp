@@ -252,7 +252,7 @@ void VESSEL::SetEmptyMass(double mass) const {
     Self s = Me(hVessel_);
     if (!s) return;
     TRACE(s, "SetEmptyMass", mass);
-    s.w->KeepMotion(s.v);
+    s.w->Changing(s.v);
     s.v->emptyMass = mass;
 }
 
@@ -426,7 +426,7 @@ OBJHANDLE VESSEL::GetDockStatus(DOCKHANDLE hDock) const {
 PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, double efficiency) const {
     Self s = Me(hVessel_);
     if (!s) return nullptr;
-    s.w->KeepMotion(s.v);
+    s.w->Changing(s.v);
     host::PropellantRec p;
     p.handle = NewOwned(s, HandleKind::Propellant, "ph");
     p.maxMass = std::max(0.0, maxmass);
@@ -441,7 +441,7 @@ void VESSEL::ClearPropellantResources() const {
     Self s = Me(hVessel_);
     if (!s) return;
     TRACE(s, "ClearPropellantResources");
-    s.w->KeepMotion(s.v);
+    s.w->Changing(s.v);
     for (host::PropellantRec& p : s.v->propellants) p.handle->alive = false;
     s.v->propellants.clear();
     for (host::ThrusterRec& t : s.v->thrusters) t.propellant = nullptr;
@@ -487,6 +487,7 @@ void VESSEL::ClearThrusterDefinitions() const {
     s.v->groups.clear();
     s.v->exhausts.clear();
     s.v->streams.clear();
+    s.w->NoteThrust(s.v);
 }
 
 THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nth, THGROUP_TYPE thgt) const {
@@ -629,8 +630,9 @@ bool VESSEL::DelAttachment(ATTACHMENTHANDLE attachment) const {
     TRACE(s, "DelAttachment", attachment).Returns(ok);
     if (!ok) return false;
     // Whatever hangs there, or whatever this point hangs on, lets go first.
-    if (a->other != nullptr) {
-        if (AttachRec* far = a->other->Attachment(a->otherPoint)) {
+    Vessel* other = a->other;
+    if (other != nullptr) {
+        if (AttachRec* far = other->Attachment(a->otherPoint)) {
             far->other = nullptr;
             far->otherPoint = nullptr;
             far->holdsParent = false;
@@ -641,6 +643,8 @@ bool VESSEL::DelAttachment(ATTACHMENTHANDLE attachment) const {
     s.v->attachments.erase(std::remove_if(s.v->attachments.begin(), s.v->attachments.end(),
                                           [gone](const AttachRec& r) { return r.handle == gone; }),
                            s.v->attachments.end());
+    s.w->NoteLinks(s.v);
+    s.w->NoteLinks(other);
     return true;
 }
 

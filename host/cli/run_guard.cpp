@@ -132,6 +132,7 @@ bool GuardedRun::Step(World& world, long n, Progress* progress, std::string* err
                 bad = v->name + "'s " + what + " would no longer be a finite number at t " +
                       fmt::Num(world.SimTime()) + " s; the run stops there";
             }
+            world.Changing(v);
             if (v->id < world.FirstIdOfStep()) {
                 v->pos = was.pos;
                 v->vel = was.vel;

@@ -59,6 +59,7 @@ void WriteStandardLines(World& world, const Vessel& v, ScenarioStream& out) {
 }
 
 void ApplyParsedStatus(World& world, Vessel* v, const ParsedStatus& st) {
+    world.Changing(v);
     if (st.hasStatus) v->status = st.status;
     for (const auto& p : st.propellant)
         if (p.first < static_cast<int>(v->propellants.size()))
@@ -67,6 +68,7 @@ void ApplyParsedStatus(World& world, Vessel* v, const ParsedStatus& st) {
     for (const auto& l : st.levels)
         if (l.first < static_cast<int>(v->thrusters.size()))
             v->thrusters[l.first].level = std::fmax(0.0, std::fmin(1.0, l.second));
+    world.NoteThrust(v);
     world.Reposition(v, st.hasPos ? st.pos : v->pos, st.hasRot ? st.rot : v->rot, st.hasVel ? st.vel : v->vel,
                      st.hasAngVel ? st.angVel : v->angVel);
 }

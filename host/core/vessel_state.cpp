@@ -23,8 +23,9 @@ uint32_t VesselState::Add(Vessel* owner) {
     b.angVel[i] = _V(0, 0, 0);
     b.pmi[i] = _V(1, 1, 1);
     b.emptyMass[i] = 1.0;
+    b.mass[i] = 1.0;
     b.status[i] = 0;
-    b.flags[i] = kLive;
+    b.flags[i] = kLive | kMassStale;
     b.owner[i] = owner;
     return slot;
 }

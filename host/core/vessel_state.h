@@ -21,6 +21,12 @@ enum StateFlag : uint8_t {
     kLive = 1u << 0,    // a vessel holds the slot
     kJoined = 1u << 1,  // docked or attached: moves as one body with others
     kLit = 1u << 2,     // a thruster of some thrust has a level above 0
+    // Its last step left every number as it was, and nothing has changed
+    // since: the next step would leave them so again.
+    kSettled = 1u << 3,
+    kMassStale = 1u << 4,  // the whole mass is to be summed again before it is read
+    // Changed outside a guarded step: the next one keeps its motion first.
+    kDoubtful = 1u << 5,
 };
 
 // Slots of vessel state in blocks of arrays, one array a quantity: a vessel
@@ -38,7 +44,8 @@ public:
         VECTOR3 angVel[kBlockSlots];  // vessel frame, rad/s
         VECTOR3 pmi[kBlockSlots];     // principal moments of inertia per unit mass, m²
         double emptyMass[kBlockSlots];
-        int status[kBlockSlots];  // 0 free flight, 1 landed
+        double mass[kBlockSlots];  // empty mass and propellant aboard, kg
+        int status[kBlockSlots];   // 0 free flight, 1 landed
         uint8_t flags[kBlockSlots];
         Vessel* owner[kBlockSlots];
     };

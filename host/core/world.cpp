@@ -290,7 +290,7 @@ Vessel* World::CreateFromStatus(const std::string& name, const std::string& clas
 }
 
 void World::ApplyStatus(Vessel* v, const VESSELSTATUS& st) {
-    KeepMotion(v);
+    Changing(v);
     VECTOR3 pos = st.rpos, vel = st.rvel;
     if (Vessel* body = FromHandle(st.rbody)) {
         pos = body->pos + st.rpos;
@@ -346,13 +346,15 @@ void World::Destroy(Vessel* v) {
     // Let go of everything joined to it; the others keep their motion.
     for (AttachRec& a : v->attachments) {
         if (a.other == nullptr) continue;
-        if (AttachRec* far = a.other->Attachment(a.otherPoint)) {
+        Vessel* other = a.other;
+        if (AttachRec* far = other->Attachment(a.otherPoint)) {
             far->other = nullptr;
             far->otherPoint = nullptr;
             far->holdsParent = false;
         }
         a.other = nullptr;
         a.otherPoint = nullptr;
+        NoteLinks(other);
     }
     for (size_t i = 0; i < v->docks.size(); ++i) {
         Vessel* mate = v->docks[i].mate;
@@ -362,6 +364,7 @@ void World::Destroy(Vessel* v) {
         if (port >= 0 && port < static_cast<int>(mate->docks.size())) {
             mate->docks[port].mate = nullptr;
             mate->docks[port].matePort = -1;
+            NoteLinks(mate);
             if (!mate->pendingDelete && mate->object)
                 Invoke(mate, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(port, nullptr); });
         }
@@ -439,7 +442,53 @@ Vessel* World::SetFocus(Vessel* v) {
 // ---- time and chance
 
 void World::SetStepLength(double dt) {
-    if (dt > 0 && std::isfinite(dt)) stepLength_ = dt;
+    if (!(dt > 0 && std::isfinite(dt)) || dt == stepLength_) return;
+    stepLength_ = dt;
+    Unsettle();
+}
+
+void World::Changing(Vessel* v) {
+    if (v == nullptr) return;
+    uint8_t& f = state_.Flags(v->slot);
+    f = static_cast<uint8_t>((f | kMassStale) & ~kSettled);
+    if (guarded_ && inStep_) {
+        if (v->keptStep != stepSerial_) Keep(*v, nullptr);
+    } else if ((f & kDoubtful) == 0) {
+        f |= kDoubtful;
+        // Ids of vessels gone since are dropped now and then, so that the
+        // list follows the vessels that live.
+        if (doubtful_.size() > 2 * vessels_.size() + 64) {
+            doubtful_.erase(std::remove_if(doubtful_.begin(), doubtful_.end(),
+                                           [&](uint64_t id) { return byId_.count(id) == 0; }),
+                            doubtful_.end());
+        }
+        doubtful_.push_back(v->id);
+    }
+}
+
+void World::SetShortcuts(bool on) {
+    shortcuts_ = on;
+    // The whole way knows nothing of the masses the shortcuts keep.
+    for (size_t b = 0; b < state_.Blocks(); ++b)
+        for (uint8_t& f : state_.BlockAt(b).flags) f = static_cast<uint8_t>((f | kMassStale) & ~kSettled);
+}
+
+void World::Unsettle() {
+    for (size_t b = 0; b < state_.Blocks(); ++b)
+        for (uint8_t& f : state_.BlockAt(b).flags) f = static_cast<uint8_t>(f & ~kSettled);
+}
+
+bool FiniteMotion(const Craft& c) {
+    const double* m = &c.rot.m11;
+    for (int i = 0; i < 9; ++i)
+        if (!std::isfinite(m[i])) return false;
+    const VECTOR3* vs[3] = {&c.pos, &c.vel, &c.angVel};
+    for (const VECTOR3* v : vs)
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z)) return false;
+    if (!std::isfinite(c.emptyMass)) return false;
+    for (const PropellantRec& p : c.propellants)
+        if (!std::isfinite(p.mass)) return false;
+    return true;
 }
 
 void World::Keep(Vessel& v, const KeptMotion* was) {
@@ -476,6 +525,17 @@ void World::Step(int n) {
         ++stepSerial_;
         keptCount_ = 0;
         stepFirstId_ = nextVesselId_;
+        if (guarded_) {
+            // What changed since the last guarded step without numbers left
+            // is kept as it stands, to be told of after the step.
+            for (uint64_t id : doubtful_) {
+                Vessel* v = ById(id);
+                if (v == nullptr) continue;
+                state_.Set(v->slot, kDoubtful, false);
+                if (!FiniteMotion(*v) && v->keptStep != stepSerial_) Keep(*v, nullptr);
+            }
+            doubtful_.clear();
+        }
         simTime_ += dt;
         sysTime_ += dt;
         lastStep_ = dt;

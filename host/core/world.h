@@ -69,6 +69,9 @@ struct Canvas {
     std::vector<HudText> lines;
 };
 
+// Whether every part of a craft's motion and mass is a finite number.
+bool FiniteMotion(const Craft& c);
+
 class World {
 public:
     // root: the host root folder (Config/, Modules/, Meshes/, Scenarios/).
@@ -136,11 +139,19 @@ public:
     const KeptMotion& Kept(size_t i) const { return kept_[i]; }
     // The id of the first vessel made during the last step.
     uint64_t FirstIdOfStep() const { return stepFirstId_; }
-    // Keeps v's motion, if the step is guarded and has not kept it yet:
-    // called before anything but the integrator changes it.
-    void KeepMotion(Vessel* v) {
-        if (guarded_ && inStep_ && v != nullptr && v->keptStep != stepSerial_) Keep(*v, nullptr);
-    }
+    // Called before anything but the integrator changes a vessel's motion or
+    // masses: a guarded step keeps its motion if it has not yet (one that
+    // comes later, when it is changed between steps), and what the step
+    // knew of it from its last step no longer holds.
+    void Changing(Vessel* v);
+
+    // ---- shortcuts
+    // A step moves a vessel on its own that nothing pushes straight from the
+    // state arrays, and passes over one its last step left as it was; off,
+    // every vessel goes the whole way, as a body of one or more vessels.
+    // Either way the numbers are the same to the bit, which tests hold the
+    // shortcuts to.
+    void SetShortcuts(bool on);
     Vessel* ById(uint64_t id) const {
         auto it = byId_.find(id);
         return it != byId_.end() ? it->second : nullptr;
@@ -150,10 +161,16 @@ public:
     // numbers.
     uint64_t RandState() const { return rng_; }
     double Rand();
-    void SetGravity(const VECTOR3& g) { gravity_ = g; }
+    void SetGravity(const VECTOR3& g) {
+        gravity_ = g;
+        Unsettle();
+    }
     VECTOR3 Gravity() const { return gravity_; }
     // Free space, or a flat ground that vessels stand, slide and land on.
-    void SetGround(const Ground& ground) { ground_ = ground; }
+    void SetGround(const Ground& ground) {
+        ground_ = ground;
+        Unsettle();
+    }
     const Ground& GroundPlane() const { return ground_; }
     // Stands every landed vessel upright on the ground, when there is one.
     void StandLanded();
@@ -317,6 +334,11 @@ public:
     // them first in its own: the first (returned) count of assemblies_.
     size_t CollectAssemblies();
     void ApplyStatus(Vessel* v, const VESSELSTATUS& status);
+    // After a vessel's docks or attachments change: whether it is joined to
+    // another, which the step reads from its flags.
+    void NoteLinks(Vessel* v);
+    // After a vessel's thruster levels or thrusters change: whether one is lit.
+    void NoteThrust(Vessel* v);
     // Runs a callback of v inside the trace bracket; the trace marks where
     // it began when it records anything.
     template <typename F>
@@ -361,6 +383,17 @@ private:
     // motion the integrator started from), else from v itself.
     void Keep(Vessel& v, const KeptMotion* was);
     void IntegrateAll(double dt);
+    // The whole way for every vessel: each assembly as one body, in index
+    // order of their leads.
+    void IntegrateAssemblies(double dt);
+    // The whole way for these vessels, leads first in index order.
+    void IntegrateGeneral(double dt);
+    // One body the whole way; in a guarded step a member it leaves without
+    // numbers is kept as it started.
+    void IntegrateBody(const std::vector<Craft*>& members, double dt);
+    // No vessel's last step holds for the next: the field, the ground or the
+    // step length changed.
+    void Unsettle();
     // The member of an assembly whose touchdown points carry it on the ground.
     Craft* StandingMember(const std::vector<Craft*>& members) const;
     Recorder StartCall(const Vessel* target);
@@ -392,6 +425,10 @@ private:
     std::vector<KeptMotion> kept_;
     size_t keptCount_ = 0;
     std::vector<KeptMotion> bodyWas_;
+    std::vector<uint64_t> doubtful_;  // ids of vessels changed since the last guarded step
+    bool shortcuts_ = true;
+    std::vector<Vessel*> generalVessels_, joinedVessels_;
+    std::vector<Craft*> single_;
     uint64_t nextVesselId_ = 1;
     uint64_t sessionFirstId_ = 1;  // vessel labels count from v0 at this id
     Vessel* focus_ = nullptr;

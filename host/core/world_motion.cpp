@@ -3,6 +3,7 @@
 // hands each assembly to the integrator as one body.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "ground.h"
@@ -33,15 +34,22 @@ Vessel* RecordOf(Craft* c) { return static_cast<Vessel*>(c); }
 
 bool Finite(const VECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Whether every part of a craft's motion and mass is a finite number.
-bool FiniteMotion(const Craft& c) {
-    const double* m = &c.rot.m11;
+bool Finite(const MATRIX3& m) {
+    const double* e = &m.m11;
     for (int i = 0; i < 9; ++i)
-        if (!std::isfinite(m[i])) return false;
-    if (!Finite(c.pos) || !Finite(c.vel) || !Finite(c.angVel) || !std::isfinite(c.emptyMass)) return false;
-    for (const PropellantRec& p : c.propellants)
-        if (!std::isfinite(p.mass)) return false;
+        if (!std::isfinite(e[i])) return false;
     return true;
+}
+
+bool FiniteMotion(const LeadMotion& m, double emptyMass) {
+    return Finite(m.pos) && Finite(m.vel) && Finite(m.angVel) && Finite(m.rot) && std::isfinite(emptyMass);
+}
+
+// The same bits: a value that keeps them is left as it was, zeros' signs
+// and all.
+template <typename T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // Every vessel joined to v by docks and attachments, v first, into *out as
@@ -90,13 +98,30 @@ void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const 
                        const VECTOR3& angVel) {
     std::vector<Craft*> joined;
     Gather(v, &joined);
-    for (Craft* c : joined) KeepMotion(RecordOf(c));
+    for (Craft* c : joined) Changing(RecordOf(c));
     std::vector<Rel> rels = Relative(joined, v);
     v->pos = pos;
     v->rot = rot;
     v->vel = vel;
     v->angVel = angVel;
     Restore(rels, v);
+}
+
+void World::NoteLinks(Vessel* v) {
+    if (v == nullptr) return;
+    bool joined = false;
+    for (const DockRec& d : v->docks) joined = joined || d.mate != nullptr;
+    for (const AttachRec& a : v->attachments) joined = joined || a.other != nullptr;
+    state_.Set(v->slot, kJoined, joined);
+    Changing(v);
+}
+
+void World::NoteThrust(Vessel* v) {
+    if (v == nullptr) return;
+    bool lit = false;
+    for (const ThrusterRec& t : v->thrusters) lit = lit || (t.level > 0 && t.maxThrust != 0);
+    state_.Set(v->slot, kLit, lit);
+    Changing(v);
 }
 
 void World::Move(Vessel* v, const VECTOR3& pos) { Reposition(v, pos, v->rot, v->vel, v->angVel); }
@@ -111,6 +136,7 @@ void World::SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level) {
         for (HandleEntry* h : g.members)
             if (ThrusterRec* t = v->Thruster(h)) t->level = level;
     }
+    NoteThrust(v);
 }
 
 void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const {
@@ -133,11 +159,10 @@ Craft* World::StandingMember(const std::vector<Craft*>& members) const {
     return best != nullptr ? best : members.front();
 }
 
-void World::IntegrateAll(double dt) {
-    size_t count = CollectAssemblies();
+void World::IntegrateBody(const std::vector<Craft*>& members, double dt) {
     Body& body = stepBody_;
     std::vector<Segment>& burn = stepBurn_;
-    auto integrate = [&](const std::vector<Craft*>& members) {
+    auto integrate = [&] {
         MakeBody(members, members.front(), &body);
         PlanBurn(body, dt, &burn);
         if (ground_.present) {
@@ -156,32 +181,106 @@ void World::IntegrateAll(double dt) {
         }
         MoveBody(body, burn, gravity_, dt);
     };
-    for (size_t i = 0; i < count; ++i) {
-        const std::vector<Craft*>& members = assemblies_[i];
-        if (!guarded_) {
-            integrate(members);
+    if (!guarded_) {
+        integrate();
+        return;
+    }
+    // A guarded step looks at what the integrator wrote; a member left
+    // without numbers is kept as it started.
+    if (bodyWas_.size() < members.size()) bodyWas_.resize(members.size());
+    for (size_t k = 0; k < members.size(); ++k) {
+        const Craft& m = *members[k];
+        KeptMotion& was = bodyWas_[k];
+        was.pos = m.pos;
+        was.vel = m.vel;
+        was.angVel = m.angVel;
+        was.rot = m.rot;
+        was.emptyMass = m.emptyMass;
+        was.propellant.clear();
+        for (const PropellantRec& p : m.propellants) was.propellant.push_back(p.mass);
+    }
+    integrate();
+    for (size_t k = 0; k < members.size(); ++k) {
+        Vessel* m = RecordOf(members[k]);
+        if (!FiniteMotion(*m) && m->keptStep != stepSerial_) Keep(*m, &bodyWas_[k]);
+    }
+}
+
+void World::IntegrateAssemblies(double dt) {
+    size_t count = CollectAssemblies();
+    for (size_t i = 0; i < count; ++i) IntegrateBody(assemblies_[i], dt);
+}
+
+void World::IntegrateGeneral(double dt) {
+    // Vessels on their own first, in any order: each is a body of its own.
+    joinedVessels_.clear();
+    for (Vessel* v : generalVessels_) {
+        if ((state_.Flags(v->slot) & kJoined) != 0) {
+            joinedVessels_.push_back(v);
             continue;
         }
-        // A guarded step looks at what the integrator wrote; a member left
-        // without numbers is kept as it started.
-        if (bodyWas_.size() < members.size()) bodyWas_.resize(members.size());
-        for (size_t k = 0; k < members.size(); ++k) {
-            const Craft& m = *members[k];
-            KeptMotion& was = bodyWas_[k];
-            was.pos = m.pos;
-            was.vel = m.vel;
-            was.angVel = m.angVel;
-            was.rot = m.rot;
-            was.emptyMass = m.emptyMass;
-            was.propellant.clear();
-            for (const PropellantRec& p : m.propellants) was.propellant.push_back(p.mass);
-        }
-        integrate(members);
-        for (size_t k = 0; k < members.size(); ++k) {
-            Vessel* m = RecordOf(members[k]);
-            if (!FiniteMotion(*m) && m->keptStep != stepSerial_) Keep(*m, &bodyWas_[k]);
+        single_.assign(1, v);
+        IntegrateBody(single_, dt);
+    }
+    // Then each assembly, led by the first of its members in index order,
+    // which is the order they were made in.
+    std::sort(joinedVessels_.begin(), joinedVessels_.end(),
+              [](const Vessel* a, const Vessel* b) { return a->id < b->id; });
+    std::unordered_set<const Craft*> done;
+    size_t count = 0;
+    for (Vessel* lead : joinedVessels_) {
+        if (done.count(lead) != 0) continue;
+        if (count == assemblies_.size()) assemblies_.emplace_back();
+        std::vector<Craft*>& members = assemblies_[count++];
+        Gather(lead, &members);
+        done.insert(members.begin(), members.end());
+        IntegrateBody(members, dt);
+    }
+    // Their tanks may have gone down, and their numbers moved.
+    for (Vessel* v : generalVessels_) {
+        uint8_t& f = state_.Flags(v->slot);
+        f = static_cast<uint8_t>((f | kMassStale) & ~kSettled);
+    }
+}
+
+void World::IntegrateAll(double dt) {
+    if (!shortcuts_) {
+        IntegrateAssemblies(dt);
+        return;
+    }
+    // Each vessel on its own in free flight that nothing pushes moves here,
+    // straight from the state arrays; the others go the whole way below.
+    generalVessels_.clear();
+    for (size_t bi = 0; bi < state_.Blocks(); ++bi) {
+        VesselState::Block& b = state_.BlockAt(bi);
+        for (uint32_t i = 0; i < VesselState::kBlockSlots; ++i) {
+            uint8_t& f = b.flags[i];
+            if ((f & kLive) == 0) continue;
+            if ((f & kMassStale) != 0) {
+                b.mass[i] = b.owner[i]->Mass();
+                f = static_cast<uint8_t>(f & ~kMassStale);
+            }
+            if (ground_.present || (f & (kJoined | kLit)) != 0 || b.status[i] == 1) {
+                generalVessels_.push_back(b.owner[i]);
+                continue;
+            }
+            if ((f & kSettled) != 0) continue;
+            LeadMotion m{b.pos[i], b.vel[i], b.angVel[i], b.rot[i]};
+            Coast(m, b.pmi[i], b.emptyMass[i], b.mass[i], gravity_, dt);
+            // A guarded step keeps what the vessel left, before the numbers
+            // it would go on with, when one of them is none.
+            if (guarded_ && !FiniteMotion(m, b.emptyMass[i]) && b.owner[i]->keptStep != stepSerial_)
+                Keep(*b.owner[i], nullptr);
+            const bool same = Same(m.pos, b.pos[i]) && Same(m.vel, b.vel[i]) && Same(m.angVel, b.angVel[i]) &&
+                              Same(m.rot, b.rot[i]);
+            f = static_cast<uint8_t>(same ? f | kSettled : f & ~kSettled);
+            b.pos[i] = m.pos;
+            b.vel[i] = m.vel;
+            b.angVel[i] = m.angVel;
+            b.rot[i] = m.rot;
         }
     }
+    IntegrateGeneral(dt);
 }
 
 void World::StandLanded() {
@@ -232,6 +331,8 @@ bool World::Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error)
     a->docks[portA].matePort = portB;
     b->docks[portB].mate = a;
     b->docks[portB].matePort = portA;
+    NoteLinks(a);
+    NoteLinks(b);
     OBJHANDLE ha = HandleOf<OBJHANDLE>(a->handle), hb = HandleOf<OBJHANDLE>(b->handle);
     Invoke(a, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(portA, hb); });
     Invoke(b, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(portB, ha); });
@@ -254,6 +355,8 @@ bool World::Undock(Vessel* v, int port, std::string* error) {
     v->docks[port].matePort = -1;
     mate->docks[matePort].mate = nullptr;
     mate->docks[matePort].matePort = -1;
+    NoteLinks(v);
+    NoteLinks(mate);
     Invoke(v, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(port, nullptr); });
     Invoke(mate, "clbkDockEvent", [&](VESSEL2* o) { o->clbkDockEvent(matePort, nullptr); });
     FlushDeletions();
@@ -285,6 +388,8 @@ bool World::Attach(Vessel* parent, AttachRec* pp, Vessel* child, AttachRec* cp, 
     cp->other = parent;
     cp->otherPoint = pp->handle;
     cp->holdsParent = true;
+    NoteLinks(parent);
+    NoteLinks(child);
     return true;
 }
 
@@ -303,6 +408,8 @@ bool World::Detach(Vessel* parent, AttachRec* pp, double vel) {
     }
     pp->other = nullptr;
     pp->otherPoint = nullptr;
+    NoteLinks(parent);
+    NoteLinks(child);
     if (std::isfinite(vel) && vel != 0) {
         VECTOR3 push = mul(parent->rot, Unit(pp->dir)) * vel;
         Reposition(child, child->pos, child->rot, child->vel + push, child->angVel);

@@ -200,6 +200,8 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
             mine.matePort = l.other;
             theirs.mate = v;
             theirs.matePort = l.own;
+            NoteLinks(v);
+            NoteLinks(other);
         }
         if (ps.hasParent) {
             Vessel* parent = Find(ps.parent.name);

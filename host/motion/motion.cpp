@@ -55,6 +55,14 @@ auto FeedingTank(Tanks& tanks, const ThrusterRec& t) -> decltype(&*tanks.begin()
     return nullptr;
 }
 
+// The segments of a burn, to walk.
+struct Span {
+    const Segment* first;
+    size_t n;
+    const Segment* begin() const { return first; }
+    const Segment* end() const { return first + n; }
+};
+
 struct Burner {
     VECTOR3 force, torque;  // principal frame
     double flow;            // kg/s
@@ -70,9 +78,9 @@ double TankDraw(const std::vector<Burner>& burners, const PropellantRec* tank) {
 
 // ∫ torque/m(t) dt over [from, to]: what the torque adds to the angular
 // momentum per unit mass.
-VECTOR3 TorqueImpulse(const std::vector<Segment>& burn, double from, double to) {
+VECTOR3 TorqueImpulse(const Segment* burn, size_t segments, double from, double to) {
     VECTOR3 sum{0, 0, 0};
-    for (const Segment& s : burn) {
+    for (const Segment& s : Span{burn, segments}) {
         double u0 = std::fmax(from, s.start), u1 = std::fmin(to, s.start + s.length);
         if (u1 <= u0 || (s.torque.x == 0 && s.torque.y == 0 && s.torque.z == 0)) continue;
         sum = sum + s.torque * FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0).speed;
@@ -208,26 +216,34 @@ void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
 // burn for the centre of mass, and a uniform field. Each sub-step kicks the
 // angular momentum by half its torque impulse, turns the body free, and kicks
 // by the other half; the thrust of a sub-step points the way the body faces on
-// average over it, turning at the rate of its middle.
-void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
-    Craft* lead = body.lead;
-    VECTOR3 arm = mul(lead->rot, body.centre);
-    VECTOR3 centre = lead->pos + arm;
-    VECTOR3 vel = lead->vel + crossp(mul(lead->rot, lead->angVel), arm);
-    MATRIX3 rot = mul(lead->rot, body.axes);  // global <- principal
-    VECTOR3 w = tmul(body.axes, lead->angVel);
+// average over it, turning at the rate of its middle. What only a push or a
+// torque needs is not worked out for a burn that has none.
+void MoveLead(LeadMotion& lead, const VECTOR3& bodyCentre, const MATRIX3& axes, const VECTOR3& moments,
+              const Segment* burn, size_t segments, const VECTOR3& gravity, double dt) {
+    const Span segs{burn, segments};
+    bool pushed = false, twisted = false;
+    for (const Segment& s : segs) {
+        pushed = pushed || s.force.x != 0 || s.force.y != 0 || s.force.z != 0;
+        twisted = twisted || s.torque.x != 0 || s.torque.y != 0 || s.torque.z != 0;
+    }
+    const VECTOR3 none{0, 0, 0};
+    VECTOR3 arm = mul(lead.rot, bodyCentre);
+    VECTOR3 centre = lead.pos + arm;
+    VECTOR3 vel = lead.vel + crossp(mul(lead.rot, lead.angVel), arm);
+    MATRIX3 rot = mul(lead.rot, axes);  // global <- principal
+    VECTOR3 w = tmul(axes, lead.angVel);
 
     // A body whose moments of inertia are not all positive has nothing for a
     // torque to act on; it keeps turning as it turns.
-    bool turns = Positive(body.moments);
-    FreeRotation spin(turns ? body.moments : _V(1, 1, 1));
-    const VECTOR3& j = body.moments;
+    bool turns = Positive(moments);
+    FreeRotation spin(turns ? moments : _V(1, 1, 1));
+    const VECTOR3& j = moments;
     VECTOR3 l = turns ? _V(j.x * w.x, j.y * w.y, j.z * w.z) : w;
 
     double rate = length(w);
     if (turns) {
         double kick = 0;
-        for (const Segment& s : burn) kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
+        for (const Segment& s : segs) kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
         rate += kick / std::fmin(j.x, std::fmin(j.y, j.z));
     }
     double turn = rate * dt / kMaxTurn;
@@ -237,20 +253,22 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
     VECTOR3 dv{0, 0, 0}, dx{0, 0, 0};
     for (int k = 0; k < n; ++k) {
         double t0 = k * h, t1 = k + 1 == n ? dt : (k + 1) * h, tm = (t0 + t1) / 2;
-        if (turns) l = l + TorqueImpulse(burn, t0, tm);
-        VECTOR3 wk = turns ? spin.AngularVelocity(l) : w;
-        MATRIX3 facing = mul(rot, MeanTurn(wk, t1 - t0));
-        for (const Segment& s : burn) {
-            double u0 = std::fmax(t0, s.start), u1 = std::fmin(t1, s.start + s.length);
-            if (u1 <= u0 || (s.force.x == 0 && s.force.y == 0 && s.force.z == 0)) continue;
-            MassIntegrals mi = FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0);
-            VECTOR3 f = mul(facing, s.force);
-            dv = dv + f * mi.speed;
-            dx = dx + f * ((dt - u1) * mi.speed + mi.distance);
+        if (turns) l = l + (twisted ? TorqueImpulse(burn, segments, t0, tm) : none);
+        if (pushed) {
+            VECTOR3 wk = turns ? spin.AngularVelocity(l) : w;
+            MATRIX3 facing = mul(rot, MeanTurn(wk, t1 - t0));
+            for (const Segment& s : segs) {
+                double u0 = std::fmax(t0, s.start), u1 = std::fmin(t1, s.start + s.length);
+                if (u1 <= u0 || (s.force.x == 0 && s.force.y == 0 && s.force.z == 0)) continue;
+                MassIntegrals mi = FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0);
+                VECTOR3 f = mul(facing, s.force);
+                dv = dv + f * mi.speed;
+                dx = dx + f * ((dt - u1) * mi.speed + mi.distance);
+            }
         }
         if (turns) {
             spin.Advance(rot, l, t1 - t0);
-            l = l + TorqueImpulse(burn, tm, t1);
+            l = l + (twisted ? TorqueImpulse(burn, segments, tm, t1) : none);
         } else {
             rot = mul(rot, AxisTurn(w, t1 - t0));
         }
@@ -259,12 +277,36 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
 
     centre = centre + vel * dt + gravity * (dt * dt / 2) + dx;
     vel = vel + gravity * dt + dv;
-    lead->rot = Orthonormal(mul(rot, Transpose(body.axes)));
-    lead->angVel = mul(body.axes, w);
-    arm = mul(lead->rot, body.centre);
-    lead->pos = centre - arm;
-    lead->vel = vel - crossp(mul(lead->rot, lead->angVel), arm);
+    lead.rot = Orthonormal(mul(rot, Transpose(axes)));
+    lead.angVel = mul(axes, w);
+    arm = mul(lead.rot, bodyCentre);
+    lead.pos = centre - arm;
+    lead.vel = vel - crossp(mul(lead.rot, lead.angVel), arm);
+}
+
+void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
+    Craft* lead = body.lead;
+    LeadMotion m{lead->pos, lead->vel, lead->angVel, lead->rot};
+    MoveLead(m, body.centre, body.axes, body.moments, burn.data(), burn.size(), gravity, dt);
+    lead->rot = m.rot;
+    lead->angVel = m.angVel;
+    lead->pos = m.pos;
+    lead->vel = m.vel;
     Restore(body.rels, lead);
+}
+
+void Coast(LeadMotion& m, const VECTOR3& pmi, double emptyMass, double mass, const VECTOR3& gravity,
+           double dt) {
+    // As MakeBody and PlanBurn make a single vessel and a burn without a
+    // burner: about its own origin and axes, one segment over the whole step
+    // on the mass as it stands, or on 1 kg when it has none of its own.
+    Segment seg;
+    seg.start = 0;
+    seg.length = dt - 0.0;
+    const double bodyMass = 0.0 + mass;
+    seg.mass = 0.0 + emptyMass > 0 ? bodyMass : std::fmax(bodyMass, 1.0);
+    seg.flow = 0;
+    MoveLead(m, _V(0, 0, 0), Identity(), pmi, &seg, 1, gravity, dt);
 }
 
 void ThrustForces(const Craft& v, VECTOR3& force, VECTOR3& torque) {

@@ -65,6 +65,22 @@ void PlanBurn(Body& body, double dt, std::vector<Segment>* out);
 // One step of the body in free flight, in a uniform field.
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt);
 
+// The motion of a body's lead vessel, as a step reads and writes it.
+struct LeadMotion {
+    VECTOR3 pos, vel, angVel;
+    MATRIX3 rot;
+};
+// The step of MoveBody on the lead's motion alone: a body about `centre`
+// (lead frame), principal axes `axes` (lead frame <- principal frame),
+// moments per unit mass, the burn's segments.
+void MoveLead(LeadMotion& lead, const VECTOR3& centre, const MATRIX3& axes, const VECTOR3& moments,
+              const Segment* burn, size_t segments, const VECTOR3& gravity, double dt);
+// One step of a vessel on its own in free flight, not landed, with no
+// thruster lit: to the bit what MakeBody, PlanBurn and MoveBody make of it,
+// from its motion, moments per unit mass, empty mass and whole mass alone.
+void Coast(LeadMotion& m, const VECTOR3& pmi, double emptyMass, double mass, const VECTOR3& gravity,
+           double dt);
+
 // Force and torque (craft frame, about its origin) that its thrusters give at
 // their present levels and propellant.
 void ThrustForces(const Craft& craft, VECTOR3& force, VECTOR3& torque);
