@@ -212,14 +212,54 @@ void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
     }
 }
 
+namespace {
+
+// A body's centre of mass and principal axes, in its lead's frame, between
+// which and the lead's motion a step goes.
+struct BodyAxes {
+    const VECTOR3& centre;
+    const MATRIX3& axes;
+    void Into(const LeadMotion& lead, VECTOR3& c, VECTOR3& vel, MATRIX3& rot, VECTOR3& w) const {
+        VECTOR3 arm = mul(lead.rot, centre);
+        c = lead.pos + arm;
+        vel = lead.vel + crossp(mul(lead.rot, lead.angVel), arm);
+        rot = mul(lead.rot, axes);  // global <- principal
+        w = tmul(axes, lead.angVel);
+    }
+    void OutOf(LeadMotion& lead, const VECTOR3& c, const VECTOR3& vel, const MATRIX3& rot,
+               const VECTOR3& w) const {
+        lead.rot = Orthonormal(mul(rot, Transpose(axes)));
+        lead.angVel = mul(axes, w);
+        VECTOR3 arm = mul(lead.rot, centre);
+        lead.pos = c - arm;
+        lead.vel = vel - crossp(mul(lead.rot, lead.angVel), arm);
+    }
+};
+
+// What a step of a burn adds to the turn rate that bounds its sub-steps: a
+// torque's impulse per unit of the smallest moment. Without a torque each
+// segment adds zero times its speed, which is zero but where the speed is no
+// number (a mass of none, or next to none).
+double Kick(const Span& segs, bool twisted) {
+    double kick = 0;
+    for (const Segment& s : segs) {
+        if (!twisted && s.flow == 0)
+            kick += 0.0 * (s.length / s.mass);
+        else
+            kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
+    }
+    return kick;
+}
+
 // One step of the body: Euler's equations for the turn, the closed forms of a
 // burn for the centre of mass, and a uniform field. Each sub-step kicks the
 // angular momentum by half its torque impulse, turns the body free, and kicks
 // by the other half; the thrust of a sub-step points the way the body faces on
 // average over it, turning at the rate of its middle. What only a push or a
 // torque needs is not worked out for a burn that has none.
-void MoveLead(LeadMotion& lead, const VECTOR3& bodyCentre, const MATRIX3& axes, const VECTOR3& moments,
-              const Segment* burn, size_t segments, const VECTOR3& gravity, double dt) {
+template <typename Frame>
+void MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, const Segment* burn,
+                size_t segments, const VECTOR3& gravity, double dt) {
     const Span segs{burn, segments};
     bool pushed = false, twisted = false;
     for (const Segment& s : segs) {
@@ -227,11 +267,9 @@ void MoveLead(LeadMotion& lead, const VECTOR3& bodyCentre, const MATRIX3& axes, 
         twisted = twisted || s.torque.x != 0 || s.torque.y != 0 || s.torque.z != 0;
     }
     const VECTOR3 none{0, 0, 0};
-    VECTOR3 arm = mul(lead.rot, bodyCentre);
-    VECTOR3 centre = lead.pos + arm;
-    VECTOR3 vel = lead.vel + crossp(mul(lead.rot, lead.angVel), arm);
-    MATRIX3 rot = mul(lead.rot, axes);  // global <- principal
-    VECTOR3 w = tmul(axes, lead.angVel);
+    VECTOR3 centre, vel, w;
+    MATRIX3 rot;  // global <- principal
+    frame.Into(lead, centre, vel, rot, w);
 
     // A body whose moments of inertia are not all positive has nothing for a
     // torque to act on; it keeps turning as it turns.
@@ -241,11 +279,7 @@ void MoveLead(LeadMotion& lead, const VECTOR3& bodyCentre, const MATRIX3& axes, 
     VECTOR3 l = turns ? _V(j.x * w.x, j.y * w.y, j.z * w.z) : w;
 
     double rate = length(w);
-    if (turns) {
-        double kick = 0;
-        for (const Segment& s : segs) kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
-        rate += kick / std::fmin(j.x, std::fmin(j.y, j.z));
-    }
+    if (turns) rate += Kick(segs, twisted) / std::fmin(j.x, std::fmin(j.y, j.z));
     double turn = rate * dt / kMaxTurn;
     int n = turn < kMaxSubsteps ? std::max(1, static_cast<int>(std::ceil(turn))) : kMaxSubsteps;
     double h = dt / n;
@@ -277,11 +311,14 @@ void MoveLead(LeadMotion& lead, const VECTOR3& bodyCentre, const MATRIX3& axes, 
 
     centre = centre + vel * dt + gravity * (dt * dt / 2) + dx;
     vel = vel + gravity * dt + dv;
-    lead.rot = Orthonormal(mul(rot, Transpose(axes)));
-    lead.angVel = mul(axes, w);
-    arm = mul(lead.rot, bodyCentre);
-    lead.pos = centre - arm;
-    lead.vel = vel - crossp(mul(lead.rot, lead.angVel), arm);
+    frame.OutOf(lead, centre, vel, rot, w);
+}
+
+}  // namespace
+
+void MoveLead(LeadMotion& lead, const VECTOR3& bodyCentre, const MATRIX3& axes, const VECTOR3& moments,
+              const Segment* burn, size_t segments, const VECTOR3& gravity, double dt) {
+    MoveLeadIn(BodyAxes{bodyCentre, axes}, lead, moments, burn, segments, gravity, dt);
 }
 
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
@@ -306,7 +343,9 @@ void Coast(LeadMotion& m, const VECTOR3& pmi, double emptyMass, double mass, con
     const double bodyMass = 0.0 + mass;
     seg.mass = 0.0 + emptyMass > 0 ? bodyMass : std::fmax(bodyMass, 1.0);
     seg.flow = 0;
-    MoveLead(m, _V(0, 0, 0), Identity(), pmi, &seg, 1, gravity, dt);
+    const VECTOR3 origin{0, 0, 0};
+    const MATRIX3 own = Identity();
+    MoveLeadIn(BodyAxes{origin, own}, m, pmi, &seg, 1, gravity, dt);
 }
 
 void ThrustForces(const Craft& v, VECTOR3& force, VECTOR3& torque) {
