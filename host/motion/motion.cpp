@@ -162,7 +162,9 @@ void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
 }
 
 void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
-    std::vector<Burner> burners;
+    // The burners of the step, in storage kept from step to step.
+    thread_local std::vector<Burner> burners;
+    burners.clear();
     MATRIX3 toPrincipal = Transpose(body.axes);
     for (const Rel& r : body.rels) {
         for (const ThrusterRec& t : r.v->thrusters) {
@@ -233,6 +235,54 @@ struct BodyAxes {
         VECTOR3 arm = mul(lead.rot, centre);
         lead.pos = c - arm;
         lead.vel = vel - crossp(mul(lead.rot, lead.angVel), arm);
+    }
+};
+
+// A body of one vessel, about its own origin and axes: there the products
+// with the axes and the centre give back their other factors but for the
+// signs of zeros, and infinities times zero, which they make no number. So
+// where no number they meet is zero or no finite number (their product then
+// is neither), the factors are taken as they are; elsewhere the products are
+// made, and the step is the same to the bit as BodyAxes gives.
+struct OwnAxes {
+    const VECTOR3 centre{0, 0, 0};
+    const MATRIX3 axes = Identity();
+
+    static double Product(const VECTOR3& v) { return (v.x * v.y) * v.z; }
+    static double Product(const MATRIX3& m) {
+        return ((m.m11 * m.m12) * (m.m13 * m.m21)) * ((m.m22 * m.m23) * (m.m31 * m.m32)) * m.m33;
+    }
+    static bool Ordinary(double product) { return product != 0 && std::isfinite(product); }
+
+    void Into(const LeadMotion& lead, VECTOR3& c, VECTOR3& vel, MATRIX3& rot, VECTOR3& w) const {
+        const VECTOR3 spin = mul(lead.rot, lead.angVel);
+        if (Ordinary((Product(lead.rot) * Product(spin)) *
+                     ((Product(lead.pos) * Product(lead.vel)) * Product(lead.angVel)))) {
+            c = lead.pos;
+            vel = lead.vel;
+            rot = lead.rot;
+            w = lead.angVel;
+            return;
+        }
+        BodyAxes{centre, axes}.Into(lead, c, vel, rot, w);
+    }
+    void OutOf(LeadMotion& lead, const VECTOR3& c, const VECTOR3& vel, const MATRIX3& rot,
+               const VECTOR3& w) const {
+        if (!Ordinary(Product(rot) * Product(w))) {
+            BodyAxes{centre, axes}.OutOf(lead, c, vel, rot, w);
+            return;
+        }
+        lead.rot = Orthonormal(rot);
+        lead.angVel = w;
+        const VECTOR3 spin = mul(lead.rot, lead.angVel);
+        if (Ordinary((Product(lead.rot) * Product(spin)) * (Product(c) * Product(vel)))) {
+            lead.pos = c;
+            lead.vel = vel;
+            return;
+        }
+        const VECTOR3 arm = mul(lead.rot, centre);
+        lead.pos = c - arm;
+        lead.vel = vel - crossp(spin, arm);
     }
 };
 
@@ -343,9 +393,7 @@ void Coast(LeadMotion& m, const VECTOR3& pmi, double emptyMass, double mass, con
     const double bodyMass = 0.0 + mass;
     seg.mass = 0.0 + emptyMass > 0 ? bodyMass : std::fmax(bodyMass, 1.0);
     seg.flow = 0;
-    const VECTOR3 origin{0, 0, 0};
-    const MATRIX3 own = Identity();
-    MoveLeadIn(BodyAxes{origin, own}, m, pmi, &seg, 1, gravity, dt);
+    MoveLeadIn(OwnAxes{}, m, pmi, &seg, 1, gravity, dt);
 }
 
 void ThrustForces(const Craft& v, VECTOR3& force, VECTOR3& torque) {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,63 @@ protected:
         return seen;
     }
 };
+
+// Vessels whose numbers are drawn from those the shortcuts must take the
+// long way for: zeros of either sign, numbers next to nothing or next to the
+// largest, no numbers at all, and turns that are no rotations; in no field,
+// and in a field of zeros that are all negative, which keeps such zeros as
+// they are where a field of plus zeros would make them plus.
+TEST_F(ShortcutsTest, LeaveTheNumbersOfOddStatesAsTheWholeWayDoes) {
+    const double odd[] = {0.0,
+                          -0.0,
+                          1e-310,
+                          -1e-300,
+                          1e300,
+                          -1e300,
+                          0.5,
+                          -2.25,
+                          1e-3,
+                          7.0,
+                          std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
+    const size_t kinds = sizeof odd / sizeof odd[0];
+    auto play = [&](bool shortcuts, const VECTOR3& field) {
+        world = std::make_unique<World>(root.Path());
+        world->SetShortcuts(shortcuts);
+        world->SetGravity(field);
+        std::mt19937 pick(20271103);
+        auto any = [&](bool ordinary) {
+            return ordinary ? std::uniform_real_distribution<double>(-3, 3)(pick) : odd[pick() % kinds];
+        };
+        std::vector<Vessel*> made;
+        for (int i = 0; i < 1000; ++i) {
+            // Ordinary numbers, one in three odd.
+            auto num = [&] { return any(pick() % 3 != 0); };
+            Vessel* v = Create("V" + std::to_string(i), i % 3 == 0 ? "Crate" : "Probe");
+            MATRIX3 rot = pick() % 2 == 0 ? mul(host::RotX(num()), mul(host::RotY(num()), host::RotZ(num())))
+                                          : _M(num(), num(), num(), num(), num(), num(), num(), num(), num());
+            world->Reposition(v, _V(num(), num(), num()), rot, _V(num(), num(), num()),
+                              _V(num(), num(), num()));
+            if (pick() % 4 == 0) v->iface->SetPMI(_V(num(), num(), num()));
+            made.push_back(v);
+        }
+        std::vector<std::string> seen;
+        for (int step = 0; step < 4; ++step) {
+            world->Step();
+            std::string all;
+            for (Vessel* v : made) all += Numbers(*world, v);
+            seen.push_back(all);
+        }
+        world.reset();
+        return seen;
+    };
+    for (const VECTOR3& field : {_V(0, 0, 0), _V(-0.0, -0.0, -0.0)}) {
+        const std::vector<std::string> whole = play(false, field), shortcuts = play(true, field);
+        ASSERT_EQ(whole.size(), shortcuts.size());
+        for (size_t i = 0; i < whole.size(); ++i)
+            ASSERT_EQ(shortcuts[i], whole[i]) << "after step " << i + 1 << " in the field " << field.y;
+    }
+}
 
 TEST_F(ShortcutsTest, LeaveEveryNumberAsTheWholeWayDoes) {
     const std::vector<std::string> whole = Play(false);
