@@ -63,9 +63,10 @@ inline MATRIX3 FrameFrom(const VECTOR3& dir, const VECTOR3& up) {
 
 // exp of the skew matrix of w·dt: the turn of a body frame in one step.
 inline MATRIX3 AxisTurn(const VECTOR3& w, double dt) {
-    double angle = length(w) * dt;
+    const double size = length(w);
+    double angle = size * dt;
     if (angle < 1e-15) return Identity();
-    VECTOR3 k = Unit(w);
+    VECTOR3 k = size > 0 ? w / size : w;  // Unit(w)
     double s = std::sin(angle), c1 = 1.0 - std::cos(angle);
     MATRIX3 K = _M(0, -k.z, k.y, k.z, 0, -k.x, -k.y, k.x, 0);
     MATRIX3 K2 = mul(K, K);

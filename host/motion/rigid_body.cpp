@@ -64,16 +64,17 @@ FreeRotation::FreeRotation(const VECTOR3& moments) {
     // The reference axis and its partner: the pair of moments closest in
     // their inverses, so that the one term left to compose is the smallest.
     const int pairs[3][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}};
+    const double inverse[3] = {1 / j_[0], 1 / j_[1], 1 / j_[2]};
     double best = -1;
     for (const auto& p : pairs) {
-        double gap = std::fabs(1 / j_[p[1]] - 1 / j_[p[0]]);
+        double gap = std::fabs(inverse[p[1]] - inverse[p[0]]);
         if (best < 0 || gap < best) {
             best = gap;
             a_ = p[0], b_ = p[1], c_ = p[2];
         }
     }
-    cb_ = 1 / j_[b_] - 1 / j_[a_];
-    cc_ = 1 / j_[c_] - 1 / j_[a_];
+    cb_ = inverse[b_] - inverse[a_];
+    cc_ = inverse[c_] - inverse[a_];
 }
 
 VECTOR3 FreeRotation::AngularVelocity(const VECTOR3& l) const {
@@ -82,22 +83,22 @@ VECTOR3 FreeRotation::AngularVelocity(const VECTOR3& l) const {
 
 // The flow of coeff·L_k²/2: the body turns about its axis k at coeff·L_k,
 // and L, seen from the body, turns the other way.
-void FreeRotation::TurnAbout(double m[3][3], double l[3], int k, double coeff, double h) const {
+void FreeRotation::TurnAbout(double* m, double* l, int k, double coeff, double h) const {
     double angle = coeff * l[k] * h;
     if (angle == 0) return;
     int i = (k + 1) % 3, j = (k + 2) % 3;
     double c = std::cos(angle), s = std::sin(angle);
     for (int r = 0; r < 3; ++r) {
-        double mi = m[r][i], mj = m[r][j];
-        m[r][i] = c * mi + s * mj;
-        m[r][j] = -s * mi + c * mj;
+        double mi = m[3 * r + i], mj = m[3 * r + j];
+        m[3 * r + i] = c * mi + s * mj;
+        m[3 * r + j] = -s * mi + c * mj;
     }
     double li = l[i], lj = l[j];
     l[i] = c * li + s * lj;
     l[j] = -s * li + c * lj;
 }
 
-void FreeRotation::SplitTurns(double m[3][3], double l[3], double h) const {
+void FreeRotation::SplitTurns(double* m, double* l, double h) const {
     if (cb_ == 0) {
         // A body of revolution about c: the one turn left is exact.
         TurnAbout(m, l, c_, cc_, h);
@@ -118,11 +119,8 @@ void FreeRotation::Advance(MATRIX3& rot, VECTOR3& momentum, double h) const {
     // the axis turns.
     double ja = j_[a_];
     rot = mul(rot, host::AxisTurn(momentum / ja, h));
-    double m[3][3], l[3] = {momentum.x, momentum.y, momentum.z};
-    ToArray(rot, m);
-    SplitTurns(m, l, h);
-    rot = FromArray(m);
-    momentum = _V(l[0], l[1], l[2]);
+    // The turns work on the rows of the matrix and on the momentum in place.
+    SplitTurns(&rot.m11, &momentum.x, h);
 }
 
 }  // namespace host

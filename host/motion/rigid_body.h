@@ -47,8 +47,9 @@ public:
     VECTOR3 AngularVelocity(const VECTOR3& momentum) const;
 
 private:
-    void TurnAbout(double m[3][3], double l[3], int k, double coeff, double h) const;
-    void SplitTurns(double m[3][3], double l[3], double h) const;
+    // m: a matrix's nine numbers row by row; l: three numbers.
+    void TurnAbout(double* m, double* l, int k, double coeff, double h) const;
+    void SplitTurns(double* m, double* l, double h) const;
 
     double j_[3];
     int a_, b_, c_;   // the reference axis, its closest partner, the third
