@@ -232,7 +232,6 @@ void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
     }
 
 DEFINE_SETTER(SetSize, double, size)
-DEFINE_SETTER(SetPMI, const VECTOR3&, pmi)
 DEFINE_SETTER(SetCrossSections, const VECTOR3&, crossSections)
 DEFINE_SETTER(SetRotDrag, const VECTOR3&, rotDrag)
 DEFINE_SETTER(EnableTransponder, bool, transponder)
@@ -247,6 +246,14 @@ DEFINE_SETTER(SetPitchMomentScale, double, pitchMomentScale)
 DEFINE_SETTER(SetYawMomentScale, double, yawMomentScale)
 
 #undef DEFINE_SETTER
+
+void VESSEL::SetPMI(const VECTOR3& pmi) const {
+    Self s = Me(hVessel_);
+    if (!s) return;
+    TRACE(s, "SetPMI", pmi);
+    s.w->Changing(s.v);
+    s.v->pmi = pmi;
+}
 
 void VESSEL::SetEmptyMass(double mass) const {
     Self s = Me(hVessel_);

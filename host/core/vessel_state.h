@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hostapi.h"
+#include "rigid_body.h"
 
 namespace host {
 
@@ -24,7 +25,9 @@ enum StateFlag : uint8_t {
     // Its last step left every number as it was, and nothing has changed
     // since: the next step would leave them so again.
     kSettled = 1u << 3,
-    kMassStale = 1u << 4,  // the whole mass is to be summed again before it is read
+    // The whole mass is to be summed again, and the free turn worked out for
+    // the moments, before they are read.
+    kMassStale = 1u << 4,
     // Changed outside a guarded step: the next one keeps its motion first.
     kDoubtful = 1u << 5,
 };
@@ -44,8 +47,9 @@ public:
         VECTOR3 angVel[kBlockSlots];  // vessel frame, rad/s
         VECTOR3 pmi[kBlockSlots];     // principal moments of inertia per unit mass, m²
         double emptyMass[kBlockSlots];
-        double mass[kBlockSlots];  // empty mass and propellant aboard, kg
-        int status[kBlockSlots];   // 0 free flight, 1 landed
+        double mass[kBlockSlots];        // empty mass and propellant aboard, kg
+        FreeRotation spin[kBlockSlots];  // of the moments, as a coasting step turns
+        int status[kBlockSlots];         // 0 free flight, 1 landed
         uint8_t flags[kBlockSlots];
         Vessel* owner[kBlockSlots];
     };

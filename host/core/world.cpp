@@ -479,16 +479,15 @@ void World::Unsettle() {
 }
 
 bool FiniteMotion(const Craft& c) {
+    // A finite number times zero is a zero; an infinity or no number times
+    // zero is no number, and so is every sum it goes into.
     const double* m = &c.rot.m11;
-    for (int i = 0; i < 9; ++i)
-        if (!std::isfinite(m[i])) return false;
+    double zero = c.emptyMass * 0.0;
+    for (int i = 0; i < 9; ++i) zero += m[i] * 0.0;
     const VECTOR3* vs[3] = {&c.pos, &c.vel, &c.angVel};
-    for (const VECTOR3* v : vs)
-        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z)) return false;
-    if (!std::isfinite(c.emptyMass)) return false;
-    for (const PropellantRec& p : c.propellants)
-        if (!std::isfinite(p.mass)) return false;
-    return true;
+    for (const VECTOR3* v : vs) zero += (v->x * 0.0 + v->y * 0.0) + v->z * 0.0;
+    for (const PropellantRec& p : c.propellants) zero += p.mass * 0.0;
+    return zero == 0;
 }
 
 void World::Keep(Vessel& v, const KeptMotion* was) {

@@ -41,8 +41,8 @@ bool Finite(const MATRIX3& m) {
     return true;
 }
 
-bool FiniteMotion(const LeadMotion& m, double emptyMass) {
-    return Finite(m.pos) && Finite(m.vel) && Finite(m.angVel) && Finite(m.rot) && std::isfinite(emptyMass);
+bool FiniteMotion(const LeadMotion& m) {
+    return Finite(m.pos) && Finite(m.vel) && Finite(m.angVel) && Finite(m.rot);
 }
 
 // The same bits: a value that keeps them is left as it was, zeros' signs
@@ -258,6 +258,7 @@ void World::IntegrateAll(double dt) {
             if ((f & kLive) == 0) continue;
             if ((f & kMassStale) != 0) {
                 b.mass[i] = b.owner[i]->Mass();
+                b.spin[i] = SpinOf(b.pmi[i]);
                 f = static_cast<uint8_t>(f & ~kMassStale);
             }
             if (ground_.present || (f & (kJoined | kLit)) != 0 || b.status[i] == 1) {
@@ -266,10 +267,12 @@ void World::IntegrateAll(double dt) {
             }
             if ((f & kSettled) != 0) continue;
             LeadMotion m{b.pos[i], b.vel[i], b.angVel[i], b.rot[i]};
-            Coast(m, b.pmi[i], b.emptyMass[i], b.mass[i], gravity_, dt);
+            const bool finite = Coast(m, b.pmi[i], b.spin[i], b.emptyMass[i], b.mass[i], gravity_, dt);
             // A guarded step keeps what the vessel left, before the numbers
-            // it would go on with, when one of them is none.
-            if (guarded_ && !FiniteMotion(m, b.emptyMass[i]) && b.owner[i]->keptStep != stepSerial_)
+            // it would go on with, when one of them is none. (Its masses
+            // are as they were: what changes them outside the step is
+            // looked at when it does.)
+            if (guarded_ && !finite && !FiniteMotion(m) && b.owner[i]->keptStep != stepSerial_)
                 Keep(*b.owner[i], nullptr);
             const bool same = Same(m.pos, b.pos[i]) && Same(m.vel, b.vel[i]) && Same(m.angVel, b.angVel[i]) &&
                               Same(m.rot, b.rot[i]);

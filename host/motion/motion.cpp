@@ -63,12 +63,6 @@ struct Span {
     const Segment* end() const { return first + n; }
 };
 
-struct Burner {
-    VECTOR3 force, torque;  // principal frame
-    double flow;            // kg/s
-    PropellantRec* tank;
-};
-
 double TankDraw(const std::vector<Burner>& burners, const PropellantRec* tank) {
     double draw = 0;
     for (const Burner& b : burners)
@@ -118,9 +112,11 @@ bool Positive(const VECTOR3& v) {
 
 void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
     std::vector<Rel> storage = std::move(body->rels);
+    std::vector<Burner> burners = std::move(body->burners);
     *body = Body{};
     Body& b = *body;
     b.rels = std::move(storage);
+    b.burners = std::move(burners);
     b.lead = lead;
     Relative(members, lead, &b.rels);
     for (const Rel& r : b.rels) {
@@ -162,8 +158,7 @@ void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
 }
 
 void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
-    // The burners of the step, in storage kept from step to step.
-    thread_local std::vector<Burner> burners;
+    std::vector<Burner>& burners = body.burners;
     burners.clear();
     MATRIX3 toPrincipal = Transpose(body.axes);
     for (const Rel& r : body.rels) {
@@ -228,13 +223,15 @@ struct BodyAxes {
         rot = mul(lead.rot, axes);  // global <- principal
         w = tmul(axes, lead.angVel);
     }
-    void OutOf(LeadMotion& lead, const VECTOR3& c, const VECTOR3& vel, const MATRIX3& rot,
+    // Whether the numbers are known to be finite: not here.
+    bool OutOf(LeadMotion& lead, const VECTOR3& c, const VECTOR3& vel, const MATRIX3& rot,
                const VECTOR3& w) const {
         lead.rot = Orthonormal(mul(rot, Transpose(axes)));
         lead.angVel = mul(axes, w);
         VECTOR3 arm = mul(lead.rot, centre);
         lead.pos = c - arm;
         lead.vel = vel - crossp(mul(lead.rot, lead.angVel), arm);
+        return false;
     }
 };
 
@@ -266,40 +263,25 @@ struct OwnAxes {
         }
         BodyAxes{centre, axes}.Into(lead, c, vel, rot, w);
     }
-    void OutOf(LeadMotion& lead, const VECTOR3& c, const VECTOR3& vel, const MATRIX3& rot,
+    // Whether the numbers are known to be finite: where every one was taken
+    // as it is, it was.
+    bool OutOf(LeadMotion& lead, const VECTOR3& c, const VECTOR3& vel, const MATRIX3& rot,
                const VECTOR3& w) const {
-        if (!Ordinary(Product(rot) * Product(w))) {
-            BodyAxes{centre, axes}.OutOf(lead, c, vel, rot, w);
-            return;
-        }
+        if (!Ordinary(Product(rot) * Product(w))) return BodyAxes{centre, axes}.OutOf(lead, c, vel, rot, w);
         lead.rot = Orthonormal(rot);
         lead.angVel = w;
         const VECTOR3 spin = mul(lead.rot, lead.angVel);
         if (Ordinary((Product(lead.rot) * Product(spin)) * (Product(c) * Product(vel)))) {
             lead.pos = c;
             lead.vel = vel;
-            return;
+            return true;
         }
         const VECTOR3 arm = mul(lead.rot, centre);
         lead.pos = c - arm;
         lead.vel = vel - crossp(spin, arm);
+        return false;
     }
 };
-
-// What a step of a burn adds to the turn rate that bounds its sub-steps: a
-// torque's impulse per unit of the smallest moment. Without a torque each
-// segment adds zero times its speed, which is zero but where the speed is no
-// number (a mass of none, or next to none).
-double Kick(const Span& segs, bool twisted) {
-    double kick = 0;
-    for (const Segment& s : segs) {
-        if (!twisted && s.flow == 0)
-            kick += 0.0 * (s.length / s.mass);
-        else
-            kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
-    }
-    return kick;
-}
 
 // One step of the body: Euler's equations for the turn, the closed forms of a
 // burn for the centre of mass, and a uniform field. Each sub-step kicks the
@@ -308,8 +290,8 @@ double Kick(const Span& segs, bool twisted) {
 // average over it, turning at the rate of its middle. What only a push or a
 // torque needs is not worked out for a burn that has none.
 template <typename Frame>
-void MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, const Segment* burn,
-                size_t segments, const VECTOR3& gravity, double dt) {
+bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, const FreeRotation* given,
+                const Segment* burn, size_t segments, const VECTOR3& gravity, double dt) {
     const Span segs{burn, segments};
     bool pushed = false, twisted = false;
     for (const Segment& s : segs) {
@@ -324,12 +306,25 @@ void MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
     // A body whose moments of inertia are not all positive has nothing for a
     // torque to act on; it keeps turning as it turns.
     bool turns = Positive(moments);
-    FreeRotation spin(turns ? moments : _V(1, 1, 1));
+    const FreeRotation spin = given != nullptr ? *given : FreeRotation(turns ? moments : _V(1, 1, 1));
     const VECTOR3& j = moments;
     VECTOR3 l = turns ? _V(j.x * w.x, j.y * w.y, j.z * w.z) : w;
 
     double rate = length(w);
-    if (turns) rate += Kick(segs, twisted) / std::fmin(j.x, std::fmin(j.y, j.z));
+    if (turns) {
+        // What the burn adds to the turn rate that bounds the sub-steps: a
+        // torque's impulse per unit of the smallest moment. Without a torque
+        // a segment adds zero times its speed, which is zero but where the
+        // speed is no number (a mass of none, or next to none).
+        double kick = 0;
+        for (const Segment& s : segs) {
+            if (!twisted && s.flow == 0)
+                kick += 0.0 * (s.length / s.mass);
+            else
+                kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
+        }
+        rate += kick / std::fmin(j.x, std::fmin(j.y, j.z));
+    }
     double turn = rate * dt / kMaxTurn;
     int n = turn < kMaxSubsteps ? std::max(1, static_cast<int>(std::ceil(turn))) : kMaxSubsteps;
     double h = dt / n;
@@ -361,14 +356,14 @@ void MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
 
     centre = centre + vel * dt + gravity * (dt * dt / 2) + dx;
     vel = vel + gravity * dt + dv;
-    frame.OutOf(lead, centre, vel, rot, w);
+    return frame.OutOf(lead, centre, vel, rot, w);
 }
 
 }  // namespace
 
 void MoveLead(LeadMotion& lead, const VECTOR3& bodyCentre, const MATRIX3& axes, const VECTOR3& moments,
               const Segment* burn, size_t segments, const VECTOR3& gravity, double dt) {
-    MoveLeadIn(BodyAxes{bodyCentre, axes}, lead, moments, burn, segments, gravity, dt);
+    MoveLeadIn(BodyAxes{bodyCentre, axes}, lead, moments, nullptr, burn, segments, gravity, dt);
 }
 
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
@@ -382,8 +377,12 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
     Restore(body.rels, lead);
 }
 
-void Coast(LeadMotion& m, const VECTOR3& pmi, double emptyMass, double mass, const VECTOR3& gravity,
-           double dt) {
+FreeRotation SpinOf(const VECTOR3& moments) {
+    return FreeRotation(Positive(moments) ? moments : _V(1, 1, 1));
+}
+
+bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double emptyMass, double mass,
+           const VECTOR3& gravity, double dt) {
     // As MakeBody and PlanBurn make a single vessel and a burn without a
     // burner: about its own origin and axes, one segment over the whole step
     // on the mass as it stands, or on 1 kg when it has none of its own.
@@ -393,7 +392,7 @@ void Coast(LeadMotion& m, const VECTOR3& pmi, double emptyMass, double mass, con
     const double bodyMass = 0.0 + mass;
     seg.mass = 0.0 + emptyMass > 0 ? bodyMass : std::fmax(bodyMass, 1.0);
     seg.flow = 0;
-    MoveLeadIn(OwnAxes{}, m, pmi, &seg, 1, gravity, dt);
+    return MoveLeadIn(OwnAxes{}, m, pmi, &spin, &seg, 1, gravity, dt);
 }
 
 void ThrustForces(const Craft& v, VECTOR3& force, VECTOR3& torque) {

@@ -9,6 +9,7 @@
 
 #include "craft.h"
 #include "mathutil.h"
+#include "rigid_body.h"
 
 namespace host {
 
@@ -27,6 +28,14 @@ void Relative(const std::vector<Craft*>& members, const Craft* lead, std::vector
 // turning with it.
 void Restore(const std::vector<Rel>& rels, const Craft* lead);
 
+// A thruster that burns in a step: its force and torque in the body's
+// principal frame, its flow and the tank it draws from.
+struct Burner {
+    VECTOR3 force, torque;
+    double flow;  // kg/s
+    PropellantRec* tank;
+};
+
 // An assembly as one rigid body for the length of a step: its members in the
 // lead's frame, its mass, its centre of mass and its principal axes.
 struct Body {
@@ -37,11 +46,12 @@ struct Body {
     Craft* stand = nullptr;
     std::vector<Rel> rels;
     bool landed = false;
-    double mass = 0;            // kg at the step's start
-    double keptMass = 0;        // kg that no burn takes away: the empty masses
-    VECTOR3 centre{0, 0, 0};    // lead frame
-    MATRIX3 axes = Identity();  // lead frame <- principal frame
-    VECTOR3 moments{0, 0, 0};   // per unit mass, m²
+    double mass = 0;              // kg at the step's start
+    double keptMass = 0;          // kg that no burn takes away: the empty masses
+    VECTOR3 centre{0, 0, 0};      // lead frame
+    MATRIX3 axes = Identity();    // lead frame <- principal frame
+    VECTOR3 moments{0, 0, 0};     // per unit mass, m²
+    std::vector<Burner> burners;  // PlanBurn's, its storage kept as that of rels
 };
 
 // The lead is the first of the members in index order. *body is made anew;
@@ -75,11 +85,16 @@ struct LeadMotion {
 // moments per unit mass, the burn's segments.
 void MoveLead(LeadMotion& lead, const VECTOR3& centre, const MATRIX3& axes, const VECTOR3& moments,
               const Segment* burn, size_t segments, const VECTOR3& gravity, double dt);
+// The free turn of a body with these moments of inertia per unit mass, as a
+// step makes it: of moments of 1 where they are not all positive.
+FreeRotation SpinOf(const VECTOR3& moments);
 // One step of a vessel on its own in free flight, not landed, with no
 // thruster lit: to the bit what MakeBody, PlanBurn and MoveBody make of it,
-// from its motion, moments per unit mass, empty mass and whole mass alone.
-void Coast(LeadMotion& m, const VECTOR3& pmi, double emptyMass, double mass, const VECTOR3& gravity,
-           double dt);
+// from its motion, moments per unit mass and their free turn (SpinOf), empty
+// mass and whole mass alone. True when its new motion is known to be finite
+// numbers, every one; false when that is not known.
+bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double emptyMass, double mass,
+           const VECTOR3& gravity, double dt);
 
 // Force and torque (craft frame, about its origin) that its thrusters give at
 // their present levels and propellant.

@@ -39,6 +39,8 @@ PrincipalFrame PrincipalAxes(const MATRIX3& tensor);
 class FreeRotation {
 public:
     explicit FreeRotation(const VECTOR3& moments);
+    // That of a body whose moments are all 1.
+    FreeRotation() : FreeRotation(_V(1, 1, 1)) {}
 
     // Advances rot (global <- principal frame) and momentum (per unit mass,
     // principal frame) by h seconds.

@@ -136,8 +136,10 @@ protected:
         step(2);
         EXPECT_TRUE(oapiDeleteVessel(host::World::HandleOf<OBJHANDLE>(flat->handle)));
         Vessel* again = Create("Again", "Probe", _V(0, -9, 0));
-        spin(again, _V(0.7, 0, 0));
-        odd->iface->SetPMI(_V(3, 2, 1));
+        spin(again, _V(0.7, 0.1, 0));
+        step(2);
+        // New moments for a vessel that turns.
+        again->iface->SetPMI(_V(3, 2, 1));
         step(3);
 
         host::GuardedRun guard;
