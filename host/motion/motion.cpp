@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "falling_mass.h"
@@ -306,7 +307,9 @@ bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
     // A body whose moments of inertia are not all positive has nothing for a
     // torque to act on; it keeps turning as it turns.
     bool turns = Positive(moments);
-    const FreeRotation spin = given != nullptr ? *given : FreeRotation(turns ? moments : _V(1, 1, 1));
+    std::optional<FreeRotation> made;
+    if (given == nullptr) made.emplace(turns ? moments : _V(1, 1, 1));
+    const FreeRotation& spin = given != nullptr ? *given : *made;
     const VECTOR3& j = moments;
     VECTOR3 l = turns ? _V(j.x * w.x, j.y * w.y, j.z * w.z) : w;
 
@@ -323,10 +326,16 @@ bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
             else
                 kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
         }
-        rate += kick / std::fmin(j.x, std::fmin(j.y, j.z));
+        // The moments are positive numbers here, where the smaller of two is
+        // what fmin gives.
+        const double least = j.x < j.y ? (j.x < j.z ? j.x : j.z) : (j.y < j.z ? j.y : j.z);
+        rate += kick / least;
     }
     double turn = rate * dt / kMaxTurn;
-    int n = turn < kMaxSubsteps ? std::max(1, static_cast<int>(std::ceil(turn))) : kMaxSubsteps;
+    // One sub-step for a turn of at most one of them, as the ceiling gives.
+    int n = !(turn < kMaxSubsteps) ? kMaxSubsteps
+            : turn <= 1            ? 1
+                                   : std::max(1, static_cast<int>(std::ceil(turn)));
     double h = dt / n;
 
     VECTOR3 dv{0, 0, 0}, dx{0, 0, 0};

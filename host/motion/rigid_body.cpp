@@ -77,10 +77,6 @@ FreeRotation::FreeRotation(const VECTOR3& moments) {
     cc_ = inverse[c_] - inverse[a_];
 }
 
-VECTOR3 FreeRotation::AngularVelocity(const VECTOR3& l) const {
-    return _V(l.x / j_[0], l.y / j_[1], l.z / j_[2]);
-}
-
 // The flow of coeff·L_k²/2: the body turns about its axis k at coeff·L_k,
 // and L, seen from the body, turns the other way.
 void FreeRotation::TurnAbout(double* m, double* l, int k, double coeff, double h) const {

@@ -46,7 +46,9 @@ public:
     // principal frame) by h seconds.
     void Advance(MATRIX3& rot, VECTOR3& momentum, double h) const;
 
-    VECTOR3 AngularVelocity(const VECTOR3& momentum) const;
+    VECTOR3 AngularVelocity(const VECTOR3& momentum) const {
+        return _V(momentum.x / j_[0], momentum.y / j_[1], momentum.z / j_[2]);
+    }
 
 private:
     // m: a matrix's nine numbers row by row; l: three numbers.
