@@ -84,17 +84,21 @@ struct Vessel : Craft {
                 state.BlockOf(slot).pmi[VesselState::At(slot)]),
           slot(slot) {}
 
-    uint32_t slot;  // in the world's state arrays
+    // What a step reads of a vessel whose callbacks it calls, together.
+    VESSEL2* object = nullptr;  // the vessel's object, for the callbacks
+    // The step callbacks its class has of its own (vessel_objects.h); the
+    // others are not called.
+    unsigned stepCallbacks = kEveryStepCallback;
+    bool pendingDelete = false;
+    bool traceOn = true;  // whether its callbacks' host calls are recorded
+    uint32_t slot;        // in the world's state arrays
+
     uint64_t id = 0;
     HandleEntry* handle = nullptr;
     std::string name;
     std::string className;
-    Module* module = nullptr;   // null for a vessel defined by its configuration file alone
-    VESSEL* iface = nullptr;    // what oapiGetVesselInterface hands out
-    VESSEL2* object = nullptr;  // the same object, for the callbacks
-    // The step callbacks its class has of its own (vessel_objects.h); the
-    // others are not called.
-    unsigned stepCallbacks = kEveryStepCallback;
+    Module* module = nullptr;  // null for a vessel defined by its configuration file alone
+    VESSEL* iface = nullptr;   // what oapiGetVesselInterface hands out
 
     // definition, beyond the craft's
     double size = 1.0;
@@ -123,14 +127,12 @@ struct Vessel : Craft {
 
     // host calls recorded while this vessel's callbacks ran
     TraceLog trace;
-    bool traceOn = true;
     uint64_t traceFrame = 0;  // the callback whose marker the trace shows last
 
     // handles it owns, to be let go with it; and its next serial per kind,
     // for their labels
     std::vector<HandleEntry*> handles;
     int serials[static_cast<int>(HandleKind::Count)] = {};
-    bool pendingDelete = false;
     uint64_t keptStep = 0;          // the guarded step that kept its motion last
     uint64_t focusAfterDelete = 0;  // id of the vessel to have the focus then
 

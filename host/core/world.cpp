@@ -544,23 +544,30 @@ void World::Step(int n) {
         // is carried out inside a callback, nor between the callbacks), so
         // the records stay valid; one asked for meanwhile is passed over.
         if (!stepCallersKnown_) {
-            stepCallers_.clear();
-            for (Vessel* v : vessels_)
-                if (v->stepCallbacks != 0) stepCallers_.push_back(v);
+            preCallers_.clear();
+            postCallers_.clear();
+            for (Vessel* v : vessels_) {
+                if ((v->stepCallbacks & kPreStep) != 0) preCallers_.push_back(v);
+                if ((v->stepCallbacks & kPostStep) != 0) postCallers_.push_back(v);
+            }
             stepCallersKnown_ = true;
         }
-        stepVessels_.assign(stepCallers_.begin(), stepCallers_.end());
-        auto each = [&](unsigned callback, auto&& fn) {
+        auto each = [&](const std::vector<Vessel*>& callers, auto&& fn) {
+            stepVessels_.assign(callers.begin(), callers.end());
             for (Vessel* v : stepVessels_) {
-                if (v->pendingDelete || v->object == nullptr || (v->stepCallbacks & callback) == 0) continue;
+                if (v->pendingDelete || v->object == nullptr) continue;
                 fn(v);
             }
         };
-        each(kPreStep, [&](Vessel* v) {
+        // The post-step's callers are taken at the start of the step too:
+        // a vessel made during the step has its first step callbacks in
+        // the next.
+        postVessels_.assign(postCallers_.begin(), postCallers_.end());
+        each(preCallers_, [&](Vessel* v) {
             Invoke(v, "clbkPreStep", [&](VESSEL2* o) { o->clbkPreStep(simTime_, dt, mjd); });
         });
         IntegrateAll(dt);
-        each(kPostStep, [&](Vessel* v) {
+        each(postVessels_, [&](Vessel* v) {
             Invoke(v, "clbkPostStep", [&](VESSEL2* o) { o->clbkPostStep(simTime_, dt, mjd); });
         });
         FlushDeletions();

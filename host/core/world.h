@@ -405,12 +405,13 @@ private:
     // that holds vessels, so that it is there until the last of them goes.
     VesselState state_;
     std::vector<Vessel*> vessels_;
-    // The vessels whose classes have step callbacks of their own, in index
-    // order, made again after the vessel list changed; and those of them at
-    // the start of the running step.
-    std::vector<Vessel*> stepCallers_;
+    // The vessels whose classes have a pre-step and a post-step of their own,
+    // in index order, made again after the vessel list changed; those with a
+    // post-step at the start of the running step; and those of the callback
+    // the step runs.
+    std::vector<Vessel*> preCallers_, postCallers_;
     bool stepCallersKnown_ = false;
-    std::vector<Vessel*> stepVessels_;
+    std::vector<Vessel*> postVessels_, stepVessels_;
     // What a step works in, kept from step to step with its storage: a step
     // of 10,000 vessels would otherwise allocate and free 30,000 blocks.
     std::vector<std::vector<Craft*>> assemblies_;
