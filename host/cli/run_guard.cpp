@@ -114,6 +114,7 @@ bool GuardedRun::Step(World& world, long n, Progress* progress, std::string* err
             Kept& s = kept_[k];
             s.id = v.id;
             s.pos = v.pos;
+            s.posLow = v.posLow;
             s.vel = v.vel;
             s.angVel = v.angVel;
             s.rot = v.rot;
@@ -132,6 +133,7 @@ bool GuardedRun::Step(World& world, long n, Progress* progress, std::string* err
             auto was = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& s) { return s.id == v->id; });
             if (was != kept_.end()) {
                 v->pos = was->pos;
+                v->posLow = was->posLow;
                 v->vel = was->vel;
                 v->angVel = was->angVel;
                 v->rot = was->rot;
@@ -140,7 +142,7 @@ bool GuardedRun::Step(World& world, long n, Progress* progress, std::string* err
                     v->propellants[p].mass = was->propellant[p];
             } else {
                 // Made during the step: nothing to go back to but rest.
-                v->pos = v->vel = v->angVel = _V(0, 0, 0);
+                v->pos = v->posLow = v->vel = v->angVel = _V(0, 0, 0);
                 v->rot = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);
             }
             if (!std::isfinite(v->emptyMass)) v->emptyMass = 1.0;

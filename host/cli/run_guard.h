@@ -60,7 +60,7 @@ public:
 private:
     struct Kept {
         uint64_t id;
-        VECTOR3 pos, vel, angVel;
+        VECTOR3 pos, posLow, vel, angVel;
         MATRIX3 rot;
         double emptyMass;
         std::vector<double> propellant;

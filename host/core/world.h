@@ -270,9 +270,11 @@ public:
     // A handle entry owned by v, labelled prefix + its serial.
     HandleEntry* NewOwnedHandle(Vessel* v, HandleKind kind, const char* prefix);
     // Gives v a new pose and motion; whatever is docked or attached to it
-    // keeps its place relative to v.
+    // keeps its place relative to v. posLow: the part of the place below
+    // pos's resolution (Craft::posLow); without it, a new pos is exact and
+    // the same pos keeps the vessel's own.
     void Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
-                    const VECTOR3& angVel);
+                    const VECTOR3& angVel, const VECTOR3* posLow = nullptr);
     // Every vessel joined to v by docks and attachments, v first.
     std::vector<Vessel*> Assembly(Vessel* v) const;
     void AssemblyInto(Vessel* v, std::vector<Vessel*>* out) const;

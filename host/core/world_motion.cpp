@@ -19,12 +19,17 @@ MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) { return FrameFrom(di
 
 // Where b must stand so that its point (pb, frame Fb) faces a's point (pa,
 // frame Fa): directions opposed, rotation references aligned.
+// Far from the origin the place is a's with the part below its resolution
+// (*lowB) carried over, so that b meets a's port, not the nearest double.
 void Mate(const Vessel* a, const VECTOR3& pa, const MATRIX3& fa, const VECTOR3& pb, const MATRIX3& fb,
-          MATRIX3* rotB, VECTOR3* posB) {
+          MATRIX3* rotB, VECTOR3* posB, VECTOR3* lowB = nullptr) {
     MATRIX3 flip = _M(-1, 0, 0, 0, 1, 0, 0, 0, -1);
     MATRIX3 gb = mul(mul(a->rot, fa), flip);
     *rotB = Orthonormal(mul(gb, Transpose(fb)));
-    *posB = (a->pos + mul(a->rot, pa)) - mul(*rotB, pb);
+    VECTOR3 low = a->posLow;
+    *posB = a->pos;
+    AddTo(*posB, low, mul(a->rot, pa) - mul(*rotB, pb));
+    if (lowB != nullptr) *lowB = low;
 }
 
 // The record of a craft of this world: the integrator is handed the world's
@@ -74,10 +79,16 @@ size_t World::CollectAssemblies() {
 }
 
 void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
-                       const VECTOR3& angVel) {
+                       const VECTOR3& angVel, const VECTOR3* posLow) {
     std::vector<Craft*> joined;
     Gather(v, &joined);
     std::vector<Rel> rels = Relative(joined, v);
+    // A place given anew is where the vessel is; the same place again keeps
+    // what the vessel's position held below its resolution.
+    if (posLow != nullptr)
+        v->posLow = *posLow;
+    else if (pos.x != v->pos.x || pos.y != v->pos.y || pos.z != v->pos.z)
+        v->posLow = _V(0, 0, 0);
     v->pos = pos;
     v->rot = rot;
     v->vel = vel;
@@ -184,10 +195,10 @@ bool World::Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error)
     const DockRec& da = a->docks[portA];
     const DockRec& db = b->docks[portB];
     MATRIX3 rotB;
-    VECTOR3 posB;
-    Mate(a, da.pos, PointFrame(da.dir, da.rot), db.pos, PointFrame(db.dir, db.rot), &rotB, &posB);
+    VECTOR3 posB, lowB;
+    Mate(a, da.pos, PointFrame(da.dir, da.rot), db.pos, PointFrame(db.dir, db.rot), &rotB, &posB, &lowB);
     VECTOR3 wGlobal = mul(a->rot, a->angVel);
-    Reposition(b, posB, rotB, a->vel + crossp(wGlobal, posB - a->pos), tmul(rotB, wGlobal));
+    Reposition(b, posB, rotB, a->vel + crossp(wGlobal, posB - a->pos), tmul(rotB, wGlobal), &lowB);
 
     a->docks[portA].mate = b;
     a->docks[portA].matePort = portB;
@@ -234,11 +245,12 @@ bool World::Attach(Vessel* parent, AttachRec* pp, Vessel* child, AttachRec* cp, 
     // the point.
     if (place && !pp->loose) {
         MATRIX3 rotC;
-        VECTOR3 posC;
+        VECTOR3 posC, lowC;
         Mate(parent, pp->pos, PointFrame(pp->dir, pp->rot), cp->pos, PointFrame(cp->dir, cp->rot), &rotC,
-             &posC);
+             &posC, &lowC);
         VECTOR3 wGlobal = mul(parent->rot, parent->angVel);
-        Reposition(child, posC, rotC, parent->vel + crossp(wGlobal, posC - parent->pos), tmul(rotC, wGlobal));
+        Reposition(child, posC, rotC, parent->vel + crossp(wGlobal, posC - parent->pos), tmul(rotC, wGlobal),
+                   &lowC);
     }
     pp->other = child;
     pp->otherPoint = cp->handle;

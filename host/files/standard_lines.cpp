@@ -85,6 +85,20 @@ void ParseStandardLine(const char* line, ParsedStatus& st, int lineNumber) {
         } else {
             problem = "STATUS must be Free or Landed";
         }
+    } else if (Same(key, "POS") && w.size() == 7) {
+        // A place written as a sum: the double nearest to it, and what lies
+        // below that double's resolution.
+        if (!Numbers(w, 1, d, 6)) {
+            problem = "POS needs three numbers, or six for a place and what lies below its resolution";
+        } else if (!WithinBounds(_V(d[0], d[1], d[2]), kMaxDistance) ||
+                   !WithinBounds(_V(d[3], d[4], d[5]), kMaxDistance) ||
+                   !WithinBounds(_V(d[0] + d[3], d[1] + d[4], d[2] + d[5]), kMaxDistance)) {
+            problem = "POS values lie from -" + fmt::Num(kMaxDistance) + " to " + fmt::Num(kMaxDistance);
+        } else {
+            st.hasPos = true;
+            st.pos = _V(d[0], d[1], d[2]);
+            st.posLow = _V(d[3], d[4], d[5]);
+        }
     } else if (Same(key, "POS") || Same(key, "VEL") || Same(key, "AVEL")) {
         double bound = Same(key, "POS") ? kMaxDistance : Same(key, "VEL") ? kMaxSpeed : kMaxTurnRate;
         if (!Numbers(w, 1, d, 3)) {
@@ -94,6 +108,7 @@ void ParseStandardLine(const char* line, ParsedStatus& st, int lineNumber) {
         } else if (Same(key, "POS")) {
             st.hasPos = true;
             st.pos = _V(d[0], d[1], d[2]);
+            st.posLow = _V(0, 0, 0);
         } else if (Same(key, "VEL")) {
             st.hasVel = true;
             st.vel = _V(d[0], d[1], d[2]);

@@ -32,6 +32,9 @@ struct ThrusterRec {
 struct Craft {
     // state, global frame: global = rot · local + pos
     VECTOR3 pos{0, 0, 0};
+    // What the position holds below pos's resolution (AddTo): the vessel is
+    // at pos + posLow. Zero but far from the origin.
+    VECTOR3 posLow{0, 0, 0};
     VECTOR3 vel{0, 0, 0};
     MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
     VECTOR3 angVel{0, 0, 0};  // vessel frame, rad/s

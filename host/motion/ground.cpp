@@ -195,7 +195,7 @@ double Slide(const Body& body, const std::vector<Segment>& burn, const VECTOR3& 
         }
         if (liftoff < dt) break;
     }
-    lead->pos = lead->pos + moved;
+    AddTo(lead->pos, lead->posLow, moved);
     lead->vel = axis[0] * u[0] + axis[1] * u[1];
     lead->angVel = _V(0, 0, 0);
     Restore(body.rels, lead);
@@ -208,7 +208,7 @@ bool TouchesDown(const Body& body, const Ground& ground) {
     double lowest = kNever, sink = 0;
     for (const VECTOR3& p : v->touchdown) {
         VECTOR3 arm = mul(v->rot, p);
-        double h = v->pos.y + arm.y - ground.height;
+        double h = (v->pos.y - ground.height) + v->posLow.y + arm.y;
         if (h < lowest) {
             lowest = h;
             sink = (v->vel + crossp(w, arm)).y;
@@ -243,15 +243,22 @@ void Settle(const Body& body, const Ground& ground) {
     VECTOR3 up = mul(stand->rot, plane.up);
     if (length(up - kUp) > kTilt) {
         MATRIX3 turn = TurnOnto(Unit(up), kUp);
-        lead->pos = stand->pos + mul(turn, lead->pos - stand->pos);
+        VECTOR3 apart = (lead->pos - stand->pos) + (lead->posLow - stand->posLow);
+        AddTo(lead->pos, lead->posLow, mul(turn, apart) - apart);
         lead->rot = Orthonormal(mul(turn, lead->rot));
     }
     lead->vel.y = 0;
     lead->angVel = _V(0, 0, 0);
     Restore(body.rels, lead);
     double height = ground.height - plane.offset;  // of the standing member's origin
-    if (std::fabs(height - stand->pos.y) > kHeight) {
-        lead->pos.y = lead == stand ? height : lead->pos.y + (height - stand->pos.y);
+    double rise = (height - stand->pos.y) - stand->posLow.y;
+    if (std::fabs(rise) > kHeight) {
+        if (lead == stand) {
+            lead->pos.y = height;
+            lead->posLow.y = 0;
+        } else {
+            AddTo(lead->pos.y, lead->posLow.y, rise);
+        }
         Restore(body.rels, lead);
     }
 }

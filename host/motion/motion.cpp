@@ -28,7 +28,10 @@ std::vector<Rel> Relative(const std::vector<Craft*>& members, const Craft* lead)
 void Relative(const std::vector<Craft*>& members, const Craft* lead, std::vector<Rel>* out) {
     out->clear();
     MATRIX3 leadT = Transpose(lead->rot);
-    for (Craft* m : members) out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, m->pos - lead->pos)});
+    for (Craft* m : members) {
+        VECTOR3 apart = (m->pos - lead->pos) + (m->posLow - lead->posLow);
+        out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, apart)});
+    }
 }
 
 void Restore(const std::vector<Rel>& rels, const Craft* lead) {
@@ -37,7 +40,9 @@ void Restore(const std::vector<Rel>& rels, const Craft* lead) {
         if (r.v == lead) continue;
         r.v->rot = Orthonormal(mul(lead->rot, r.rot));
         VECTOR3 arm = mul(lead->rot, r.pos);
-        r.v->pos = lead->pos + arm;
+        r.v->pos = lead->pos;
+        r.v->posLow = lead->posLow;
+        AddTo(r.v->pos, r.v->posLow, arm);
         r.v->vel = lead->vel + crossp(wGlobal, arm);
         r.v->angVel = tmul(r.v->rot, wGlobal);
     }
@@ -211,9 +216,8 @@ void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
 // average over it, turning at the rate of its middle.
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
     Craft* lead = body.lead;
-    VECTOR3 arm = mul(lead->rot, body.centre);
-    VECTOR3 centre = lead->pos + arm;
-    VECTOR3 vel = lead->vel + crossp(mul(lead->rot, lead->angVel), arm);
+    const VECTOR3 arm0 = mul(lead->rot, body.centre);
+    VECTOR3 vel = lead->vel + crossp(mul(lead->rot, lead->angVel), arm0);
     MATRIX3 rot = mul(lead->rot, body.axes);  // global <- principal
     VECTOR3 w = tmul(body.axes, lead->angVel);
 
@@ -257,12 +261,14 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
     }
     if (turns) w = spin.AngularVelocity(l);
 
-    centre = centre + vel * dt + gravity * (dt * dt / 2) + dx;
+    // The centre moves by `shift`; the lead, whose place is kept to more
+    // than a double's resolution, by that and the turn of its arm.
+    const VECTOR3 shift = vel * dt + gravity * (dt * dt / 2) + dx;
     vel = vel + gravity * dt + dv;
     lead->rot = Orthonormal(mul(rot, Transpose(body.axes)));
     lead->angVel = mul(body.axes, w);
-    arm = mul(lead->rot, body.centre);
-    lead->pos = centre - arm;
+    const VECTOR3 arm = mul(lead->rot, body.centre);
+    AddTo(lead->pos, lead->posLow, shift + (arm0 - arm));
     lead->vel = vel - crossp(mul(lead->rot, lead->angVel), arm);
     Restore(body.rels, lead);
 }
