@@ -99,6 +99,13 @@ bool Cli::Run(const std::string& line, std::string* error) {
     Vessel* v = named.empty() ? nullptr : named[0];
     std::string why;
     auto steps = [&](long n) {
+        // A step the world cannot take to the host's accuracy is refused
+        // before anything moves.
+        std::vector<World::RefusedStep> refused = world_.StepsRefusedAt(world_.StepLength());
+        if (!refused.empty()) {
+            why = DescribeRefusal(refused.front(), world_.StepLength());
+            return false;
+        }
         progress_.Begin(world_.SimTime(), world_.SimTime() + n * world_.StepLength());
         bool done = guard_.Step(world_, n, &progress_, &why);
         progress_.End();

@@ -123,6 +123,15 @@ bool GuardedRun::Step(World& world, long n, Progress* progress, std::string* err
             for (const PropellantRec& p : v.propellants) s.propellant.push_back(p.mass);
         }
         world.Step(1);
+        // A body that could not take the step to the host's accuracy stood
+        // still; the run stops before the world goes on without it.
+        if (!world.RefusedSteps().empty()) {
+            if (error)
+                *error = "at t " + fmt::Num(world.SimTime()) + " s " +
+                         DescribeRefusal(world.RefusedSteps().front(), world.LastStep()) +
+                         "; the run stops there";
+            return false;
+        }
         std::string bad;
         for (Vessel* v : world.Vessels()) {
             const char* what = NotFinite(*v);

@@ -136,6 +136,21 @@ public:
     void Move(Vessel* v, const VECTOR3& pos);
     void Spin(Vessel* v, const VECTOR3& angVel);
 
+    // A step that a body could not take to the host's stated accuracy: its
+    // turn needed more sub-steps than the integrator takes (kMaxSubsteps).
+    // The body stood still for that step and its tanks were not drawn.
+    struct RefusedStep {
+        std::string vessel;   // the body's first member in index order
+        double rate = 0;      // rad/s, how fast it turned
+        double substeps = 0;  // what the step needed
+        double longest = 0;   // s, a step length that keeps the accuracy
+    };
+    // The bodies that refused the last step.
+    const std::vector<RefusedStep>& RefusedSteps() const { return refused_; }
+    // The bodies that would refuse a step of dt as the world stands, the step
+    // not taken.
+    std::vector<RefusedStep> StepsRefusedAt(double dt);
+
     // ---- docks and attachments
     bool Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error = nullptr);
     bool Undock(Vessel* v, int port, std::string* error = nullptr);
@@ -337,6 +352,7 @@ private:
     std::vector<std::vector<Craft*>> assemblies_;
     Body stepBody_;
     std::vector<Segment> stepBurn_;
+    std::vector<RefusedStep> refused_;
     uint64_t nextVesselId_ = 1;
     uint64_t sessionFirstId_ = 1;  // vessel labels count from v0 at this id
     Vessel* focus_ = nullptr;
@@ -377,6 +393,10 @@ private:
     Canvas* canvas_ = nullptr;
     HandleEntry* cfgHandle_ = nullptr;
 };
+
+// What a refused step means for the user: who, how fast it turns, and a
+// step length that works. dt: the step refused.
+std::string DescribeRefusal(const World::RefusedStep& r, double dt);
 
 }  // namespace host
 

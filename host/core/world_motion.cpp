@@ -3,11 +3,13 @@
 // hands each assembly to the integrator as one body.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <unordered_set>
 
 #include "ground.h"
 #include "mathutil.h"
 #include "motion.h"
+#include "value_text.h"
 #include "world.h"
 
 namespace host {
@@ -130,14 +132,74 @@ Craft* World::StandingMember(const std::vector<Craft*>& members) const {
     return best != nullptr ? best : members.front();
 }
 
-void World::IntegrateAll(double dt) {
+namespace {
+
+// A step length that keeps a turn that needs `substeps` in a step of dt
+// within the integrator's sub-steps, cut down to two figures.
+double LongestStep(double dt, double substeps) {
+    double longest = dt * kMaxSubsteps / substeps;
+    double scale = std::pow(10.0, std::floor(std::log10(longest)) - 1);
+    return std::floor(longest / scale) * scale;
+}
+
+}  // namespace
+
+std::string DescribeRefusal(const World::RefusedStep& r, double dt) {
+    char needed[32];
+    std::snprintf(needed, sizeof needed, "%.3g", r.substeps);
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.3g", r.rate);
+    char longest[32];
+    std::snprintf(longest, sizeof longest, "%.2g", r.longest);
+    return r.vessel + " turns too fast for a step of " + fmt::Num(dt) + " s: at " + rate +
+           " rad/s its turn needs " + needed + " sub-steps, more than the " + std::to_string(kMaxSubsteps) +
+           " the host takes to keep its accuracy; a step of " + longest + " s or shorter keeps it (dt " +
+           longest + ")";
+}
+
+std::vector<World::RefusedStep> World::StepsRefusedAt(double dt) {
+    std::vector<RefusedStep> out;
     size_t count = CollectAssemblies();
     Body& body = stepBody_;
     std::vector<Segment>& burn = stepBurn_;
     for (size_t i = 0; i < count; ++i) {
         const std::vector<Craft*>& members = assemblies_[i];
+        // What neither turns nor burns needs one sub-step: most of a world.
+        bool still = true;
+        for (const Craft* c : members) {
+            still = still && c->angVel.x == 0 && c->angVel.y == 0 && c->angVel.z == 0;
+            for (const ThrusterRec& t : c->thrusters) still = still && !(t.level > 0);
+        }
+        if (still) continue;
+        MakeBody(members, members.front(), &body);
+        if (body.landed) continue;
+        PlanBurn(body, dt, &burn);
+        double needed = TurnSubsteps(body, burn, dt);
+        if (needed > kMaxSubsteps)
+            out.push_back(RefusedStep{RecordOf(members.front())->name, length(members.front()->angVel),
+                                      needed, LongestStep(dt, needed)});
+    }
+    return out;
+}
+
+void World::IntegrateAll(double dt) {
+    size_t count = CollectAssemblies();
+    Body& body = stepBody_;
+    std::vector<Segment>& burn = stepBurn_;
+    refused_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const std::vector<Craft*>& members = assemblies_[i];
         MakeBody(members, members.front(), &body);
         PlanBurn(body, dt, &burn);
+        // A body on the ground does not turn; one that lifts off starts
+        // turning from rest.
+        double needed = body.landed ? 0 : TurnSubsteps(body, burn, dt);
+        if (needed > kMaxSubsteps) {
+            refused_.push_back(RefusedStep{RecordOf(members.front())->name, length(members.front()->angVel),
+                                           needed, LongestStep(dt, needed)});
+            continue;
+        }
+        DrawBurn(body);
         if (ground_.present) {
             body.stand = StandingMember(members);
             GroundStep(body, burn, ground_, gravity_, dt);

@@ -51,10 +51,11 @@ void Restore(const std::vector<Rel>& rels, const Craft* lead) {
 namespace {
 
 // The tank that feeds a burning thruster, when it has one with propellant
-// left; a thruster without one is silent.
+// left; a thruster without one is silent, and so is one without a specific
+// impulse to push with (the host warns of it when it is made).
 template <typename Tanks>
 auto FeedingTank(Tanks& tanks, const ThrusterRec& t) -> decltype(&*tanks.begin()) {
-    if (t.level <= 0 || t.maxThrust == 0) return nullptr;
+    if (t.level <= 0 || t.maxThrust == 0 || !(t.isp > 0) || !std::isfinite(t.isp)) return nullptr;
     for (auto& p : tanks)
         if (p.handle == t.propellant) return p.mass > 0 ? &p : nullptr;
     return nullptr;
@@ -63,10 +64,10 @@ auto FeedingTank(Tanks& tanks, const ThrusterRec& t) -> decltype(&*tanks.begin()
 struct Burner {
     VECTOR3 force, torque;  // principal frame
     double flow;            // kg/s
-    PropellantRec* tank;
+    size_t tank;            // in the plan's tanks
 };
 
-double TankDraw(const std::vector<Burner>& burners, const PropellantRec* tank) {
+double TankDraw(const std::vector<Burner>& burners, size_t tank) {
     double draw = 0;
     for (const Burner& b : burners)
         if (b.tank == tank) draw += b.flow;
@@ -89,7 +90,6 @@ VECTOR3 TorqueImpulse(const std::vector<Segment>& burn, double from, double to) 
 // bodies without an axis of symmetry, how far the thrust direction is off
 // within a sub-step, and the coupling of torque and spin.
 const double kMaxTurn = 0.02;
-const int kMaxSubsteps = 1000;
 
 // The mean over h seconds of the turn at a steady angular velocity w: the
 // turn to the middle times (1 - c)·1 + c·ŵŵᵀ, c = 1 - sin(θ/2)/(θ/2), θ = |w|·h.
@@ -111,13 +111,41 @@ bool Positive(const VECTOR3& v) {
     return v.x > 0 && v.y > 0 && v.z > 0 && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool Zero(const VECTOR3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+// The sub-steps, before rounding up, that keep a step's turn to the stated
+// accuracy. A free turn is exact but for the two axis turns that the split
+// composes, so their angles bound it: the count stays the same from step to
+// step while nothing pushes, as the energy's bound needs. A burn is pointed,
+// and its torque applied, once a sub-step: then the whole turn counts, with
+// the spin its torque adds. spin is null for a body that does not turn by
+// its moments.
+double NeededSubsteps(const FreeRotation* spin, const VECTOR3& moments, const VECTOR3& l, const VECTOR3& w,
+                      const std::vector<Segment>& burn, double dt) {
+    double rate = spin != nullptr ? spin->SplitRate(l) : 0;
+    bool pushed = false;
+    double kick = 0;
+    for (const Segment& s : burn) {
+        if (Zero(s.force) && Zero(s.torque)) continue;
+        pushed = true;
+        if (!Zero(s.torque)) kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
+    }
+    if (pushed) {
+        double least = std::fmin(moments.x, std::fmin(moments.y, moments.z));
+        rate = std::fmax(rate, length(w) + (spin != nullptr ? kick / least : 0));
+    }
+    return rate * dt / kMaxTurn;
+}
+
 }  // namespace
 
 void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
     std::vector<Rel> storage = std::move(body->rels);
+    std::vector<PlannedTank> tanks = std::move(body->tanks);
     *body = Body{};
     Body& b = *body;
     b.rels = std::move(storage);
+    b.tanks = std::move(tanks);
     b.lead = lead;
     Relative(members, lead, &b.rels);
     for (const Rel& r : b.rels) {
@@ -160,17 +188,21 @@ void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
 
 void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
     std::vector<Burner> burners;
+    std::vector<PlannedTank>& tanks = body.tanks;
+    tanks.clear();
     MATRIX3 toPrincipal = Transpose(body.axes);
     for (const Rel& r : body.rels) {
         for (const ThrusterRec& t : r.v->thrusters) {
-            PropellantRec* tank = FeedingTank(r.v->propellants, t);
-            if (tank == nullptr) continue;
+            PropellantRec* rec = FeedingTank(r.v->propellants, t);
+            if (rec == nullptr) continue;
+            size_t tank = 0;
+            while (tank < tanks.size() && tanks[tank].rec != rec) ++tank;
+            if (tank == tanks.size()) tanks.push_back(PlannedTank{rec, rec->mass});
             double thrust = t.level * t.maxThrust;
             VECTOR3 f = mul(r.rot, Unit(t.dir) * thrust);
             VECTOR3 at = r.pos + mul(r.rot, t.pos) - body.centre;
-            // A thruster without a specific impulse pushes without drawing.
-            double flow = t.isp > 0 ? std::fabs(thrust) / t.isp : 0;
-            burners.push_back(Burner{mul(toPrincipal, f), mul(toPrincipal, crossp(at, f)), flow, tank});
+            burners.push_back(Burner{mul(toPrincipal, f), mul(toPrincipal, crossp(at, f)),
+                                     std::fabs(thrust) / t.isp, tank});
         }
     }
     // A body without a positive mass of its own would leave nothing when the
@@ -189,24 +221,38 @@ void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
         double drain = 0;
         double left = dt - t;
         for (const Burner& b : burners) {
-            if (b.tank->mass <= 0) continue;
+            if (tanks[b.tank].mass <= 0) continue;
             seg.force = seg.force + b.force;
             seg.torque = seg.torque + b.torque;
             drain += b.flow;
-            if (b.flow > 0) left = std::fmin(left, b.tank->mass / TankDraw(burners, b.tank));
+            if (b.flow > 0) left = std::fmin(left, tanks[b.tank].mass / TankDraw(burners, b.tank));
         }
         if (cut == burners.size()) left = dt - t;
         seg.length = left;
         seg.flow = massFalls ? drain : 0;
-        for (Burner& b : burners)
-            if (b.tank->mass > 0) b.tank->mass -= b.flow * left;
+        for (const Burner& b : burners)
+            if (tanks[b.tank].mass > 0) tanks[b.tank].mass -= b.flow * left;
         // What ran dry at this cut is empty, not a rounding above or below.
-        for (Burner& b : burners)
-            if (b.flow > 0 && b.tank->mass <= TankDraw(burners, b.tank) * left * 1e-12) b.tank->mass = 0;
+        for (const Burner& b : burners)
+            if (b.flow > 0 && tanks[b.tank].mass <= TankDraw(burners, b.tank) * left * 1e-12)
+                tanks[b.tank].mass = 0;
         mass -= seg.flow * left;
         out->push_back(seg);
         t = left < dt - t ? t + left : dt;
     }
+}
+
+void DrawBurn(const Body& body) {
+    for (const PlannedTank& tank : body.tanks) tank.rec->mass = tank.mass;
+}
+
+double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt) {
+    const VECTOR3& j = body.moments;
+    VECTOR3 w = tmul(body.axes, body.lead->angVel);
+    // What does not turn has nothing to compose; the common case, kept cheap.
+    if (!Positive(j) || Zero(w)) return NeededSubsteps(nullptr, j, w, w, burn, dt);
+    FreeRotation spin(j);
+    return NeededSubsteps(&spin, j, _V(j.x * w.x, j.y * w.y, j.z * w.z), w, burn, dt);
 }
 
 // One step of the body: Euler's equations for the turn, the closed forms of a
@@ -228,14 +274,10 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
     const VECTOR3& j = body.moments;
     VECTOR3 l = turns ? _V(j.x * w.x, j.y * w.y, j.z * w.z) : w;
 
-    double rate = length(w);
-    if (turns) {
-        double kick = 0;
-        for (const Segment& s : burn) kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
-        rate += kick / std::fmin(j.x, std::fmin(j.y, j.z));
-    }
-    double turn = rate * dt / kMaxTurn;
-    int n = turn < kMaxSubsteps ? std::max(1, static_cast<int>(std::ceil(turn))) : kMaxSubsteps;
+    const double needed = NeededSubsteps(turns ? &spin : nullptr, j, l, w, burn, dt);
+    const int n = needed <= 1             ? 1
+                  : needed < kMaxSubsteps ? static_cast<int>(std::ceil(needed))
+                                          : kMaxSubsteps;
     double h = dt / n;
 
     VECTOR3 dv{0, 0, 0}, dx{0, 0, 0};

@@ -27,6 +27,12 @@ void Relative(const std::vector<Craft*>& members, const Craft* lead, std::vector
 // turning with it.
 void Restore(const std::vector<Rel>& rels, const Craft* lead);
 
+// A tank a planned burn draws from, and what the plan leaves in it.
+struct PlannedTank {
+    PropellantRec* rec;
+    double mass;
+};
+
 // An assembly as one rigid body for the length of a step: its members in the
 // lead's frame, its mass, its centre of mass and its principal axes.
 struct Body {
@@ -37,15 +43,16 @@ struct Body {
     Craft* stand = nullptr;
     std::vector<Rel> rels;
     bool landed = false;
-    double mass = 0;            // kg at the step's start
-    double keptMass = 0;        // kg that no burn takes away: the empty masses
-    VECTOR3 centre{0, 0, 0};    // lead frame
-    MATRIX3 axes = Identity();  // lead frame <- principal frame
-    VECTOR3 moments{0, 0, 0};   // per unit mass, m²
+    double mass = 0;                 // kg at the step's start
+    double keptMass = 0;             // kg that no burn takes away: the empty masses
+    VECTOR3 centre{0, 0, 0};         // lead frame
+    MATRIX3 axes = Identity();       // lead frame <- principal frame
+    VECTOR3 moments{0, 0, 0};        // per unit mass, m²
+    std::vector<PlannedTank> tanks;  // of the last PlanBurn
 };
 
 // The lead is the first of the members in index order. *body is made anew;
-// only the storage of its list of members is kept.
+// only the storage of its lists is kept.
 void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body);
 
 // A stretch of a step during which the same thrusters burn: a constant force
@@ -57,10 +64,21 @@ struct Segment {
     VECTOR3 force{0, 0, 0}, torque{0, 0, 0};
 };
 
-// Cuts the step at every moment a tank runs dry and draws the propellant.
-// The segments cover the whole step, burning or not, so that they also give
-// the mass at every moment of it. *out is replaced; its storage is kept.
+// Cuts the step at every moment a tank runs dry. The segments cover the
+// whole step, burning or not, so that they also give the mass at every moment
+// of it. *out is replaced; its storage is kept. What the burn leaves in the
+// tanks is kept in body.tanks, for DrawBurn once the step is taken.
 void PlanBurn(Body& body, double dt, std::vector<Segment>* out);
+void DrawBurn(const Body& body);
+
+// The most sub-steps the host cuts a step's turn into. The world refuses a
+// step that needs more (TurnSubsteps); MoveBody, handed one all the same,
+// integrates it in this many, coarser than docs/motion.md states.
+constexpr int kMaxSubsteps = 200000;
+
+// How many sub-steps (before rounding up) a step of dt needs for the turn of
+// the body under that burn to keep the stated accuracy.
+double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt);
 
 // One step of the body in free flight, in a uniform field.
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt);

@@ -80,6 +80,11 @@ VECTOR3 FreeRotation::AngularVelocity(const VECTOR3& l) const {
     return _V(l.x / j_[0], l.y / j_[1], l.z / j_[2]);
 }
 
+double FreeRotation::SplitRate(const VECTOR3& l) const {
+    if (cb_ == 0) return 0;
+    return std::fmax(std::fabs(cb_), std::fabs(cc_)) * length(l);
+}
+
 // The flow of coeff·L_k²/2: the body turns about its axis k at coeff·L_k,
 // and L, seen from the body, turns the other way.
 void FreeRotation::TurnAbout(double m[3][3], double l[3], int k, double coeff, double h) const {

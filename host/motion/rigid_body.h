@@ -46,6 +46,10 @@ public:
 
     VECTOR3 AngularVelocity(const VECTOR3& momentum) const;
 
+    // The fastest the two axis turns that Advance composes can go, rad/s:
+    // 0 for a body of revolution, whose turn is exact at any step.
+    double SplitRate(const VECTOR3& momentum) const;
+
 private:
     void TurnAbout(double m[3][3], double l[3], int k, double coeff, double h) const;
     void SplitTurns(double m[3][3], double l[3], double h) const;
