@@ -134,6 +134,8 @@ public:
     void SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level);
     // Places a vessel (with whatever rides with it) at a global position.
     void Move(Vessel* v, const VECTOR3& pos);
+    // Gives v an angular velocity (its own frame, rad/s); joined to others,
+    // they all turn about their common centre of mass, whose speed stays.
     void Spin(Vessel* v, const VECTOR3& angVel);
 
     // A step that a body could not take to the host's stated accuracy: its

@@ -100,7 +100,24 @@ void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const 
 
 void World::Move(Vessel* v, const VECTOR3& pos) { Reposition(v, pos, v->rot, v->vel, v->angVel); }
 
-void World::Spin(Vessel* v, const VECTOR3& angVel) { Reposition(v, v->pos, v->rot, v->vel, angVel); }
+void World::Spin(Vessel* v, const VECTOR3& angVel) {
+    // A vessel joined to others turns them all about their common centre of
+    // mass, which keeps its speed: v moves as its place on the turning
+    // body says.
+    std::vector<Craft*> joined;
+    Gather(v, &joined);
+    VECTOR3 centre{0, 0, 0}, momentum{0, 0, 0};  // centre from v's origin
+    double mass = 0;
+    for (const Craft* c : joined) {
+        double m = c->Mass();
+        centre = centre + ((c->pos - v->pos) + (c->posLow - v->posLow)) * m;
+        momentum = momentum + c->vel * m;
+        mass += m;
+    }
+    VECTOR3 vel = v->vel;
+    if (joined.size() > 1 && mass > 0) vel = momentum / mass - crossp(mul(v->rot, angVel), centre / mass);
+    Reposition(v, v->pos, v->rot, vel, angVel);
+}
 
 void World::SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level) {
     if (v == nullptr || !std::isfinite(level)) return;

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "expectations.h"
 #include "host_fixture.h"
 #include "mathutil.h"
 
 namespace {
 
 using host::Vessel;
+using testsupport::ExpectNear;
 
 const double kPi = 3.14159265358979323846;
 
@@ -621,6 +623,56 @@ TEST_F(Motion, TwoDockedProbesPrecessAsTheirSummedBodyOfRevolution) {
     EXPECT_NEAR(a->angVel.z, w0.z, 1e-12);
     EXPECT_NEAR(length((a->pos + b->pos) / 2 - (centre0 + centreVel * t)), 0, 1e-9);
     EXPECT_NEAR(length(b->pos - a->pos), 2.0, 1e-12);
+}
+
+// Spinning one vessel of an assembly turns the assembly about its common
+// centre of mass: the centre keeps its place and speed, and every member
+// turns about it at the rate given. A vessel alone keeps its speed.
+TEST_F(Motion, SpinningADockedVesselTurnsTheAssemblyAboutItsCentreOfMass) {
+    struct Case {
+        const char* name;
+        const char* lead;
+        const char* other;
+        const char* spun;  // which of the two is spun
+        VECTOR3 drift;     // m/s, of both before the spin
+    };
+    const Case cases[] = {
+        {"TwoProbesSpinTheFirst", "Probe", "Probe", "A", {0, 0, 0}},
+        {"LanderAndUnitSpinTheLander", "Vandor", "MMU", "A", {0.5, -0.25, 1}},
+        {"LanderAndUnitSpinTheUnit", "Vandor", "MMU", "B", {0, 0, 0}},
+        {"UnitAndLanderSpinTheLander", "MMU", "Vandor", "B", {0, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Vessel* a = Body("A", c.lead);
+        Vessel* b = Body("B", c.other);
+        world->Move(b, _V(0, 0, 30));
+        std::string error;
+        ASSERT_TRUE(world->Dock(a, 0, b, 0, &error)) << error;
+        world->Reposition(a, a->pos, a->rot, c.drift, _V(0, 0, 0));
+        const double ma = a->Mass(), mb = b->Mass();
+        auto centre = [&] { return (a->pos * ma + b->pos * mb) / (ma + mb); };
+        auto speed = [&] { return (a->vel * ma + b->vel * mb) / (ma + mb); };
+        const VECTOR3 c0 = centre();
+        Vessel* spun = world->Find(c.spun);
+        const VECTOR3 w = _V(0.02, 0.3, -0.05);
+        world->Spin(spun, w);
+        EXPECT_NEAR(length(speed() - c.drift), 0, 1e-12);
+        EXPECT_NEAR(length(spun->angVel - w), 0, 1e-15);
+        // Each member moves as a point of a body turning about the centre.
+        const VECTOR3 wg = mul(spun->rot, w);
+        for (Vessel* m : {a, b}) EXPECT_NEAR(length(m->vel - (c.drift + crossp(wg, m->pos - c0))), 0, 1e-12);
+        world->SetStepLength(0.1);
+        world->Step(300);
+        EXPECT_NEAR(length(centre() - (c0 + c.drift * 30.0)), 0, 1e-9);
+        EXPECT_NEAR(length(speed() - c.drift), 0, 1e-12);
+    }
+    Vessel* alone = Body("Alone", "Probe");
+    world->Reposition(alone, _V(5, 5, 5), alone->rot, _V(1, 2, 3), _V(0, 0, 0));
+    world->Spin(alone, _V(0.3, 0, 0));
+    ExpectNear(alone->vel, _V(1, 2, 3), 0);
+    ExpectNear(alone->pos, _V(5, 5, 5), 0);
 }
 
 }  // namespace
