@@ -231,8 +231,6 @@ void VESSEL::Local2Rel(const VECTOR3& local, VECTOR3& rel) const {
     }
 
 DEFINE_SETTER(SetSize, double, size)
-DEFINE_SETTER(SetEmptyMass, double, emptyMass)
-DEFINE_SETTER(SetPMI, const VECTOR3&, pmi)
 DEFINE_SETTER(SetCrossSections, const VECTOR3&, crossSections)
 DEFINE_SETTER(SetRotDrag, const VECTOR3&, rotDrag)
 DEFINE_SETTER(EnableTransponder, bool, transponder)
@@ -247,6 +245,20 @@ DEFINE_SETTER(SetPitchMomentScale, double, pitchMomentScale)
 DEFINE_SETTER(SetYawMomentScale, double, yawMomentScale)
 
 #undef DEFINE_SETTER
+
+void VESSEL::SetEmptyMass(double m) const {
+    Self s = Me(hVessel_);
+    if (!s) return;
+    TRACE(s, "SetEmptyMass", m);
+    s.w->SetEmptyMass(s.v, m);
+}
+
+void VESSEL::SetPMI(const VECTOR3& pmi) const {
+    Self s = Me(hVessel_);
+    if (!s) return;
+    TRACE(s, "SetPMI", pmi);
+    s.w->SetPmi(s.v, pmi);
+}
 
 void VESSEL::SetCOG_elev(double h) const {
     Self s = Me(hVessel_);
@@ -463,6 +475,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
     t.pRef = p_ref;
     s.v->thrusters.push_back(t);
     TRACE(s, "CreateThruster", pos, dir, maxth0, hp, isp0, isp_ref, p_ref).Returns(t.handle);
+    s.w->CheckThruster(s.v, t);
     return As<THRUSTER_HANDLE>(t.handle);
 }
 

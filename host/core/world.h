@@ -138,6 +138,15 @@ public:
     // they all turn about their common centre of mass, whose speed stays.
     void Spin(Vessel* v, const VECTOR3& angVel);
 
+    // Definitions the integrator cannot take as given: an empty mass not
+    // above 0 is refused, moments of inertia not all above 0 are refused and
+    // ones that no body has are fitted, a thruster without a usable ISP is
+    // silent. Each tells the user with a warning that names the vessel, the
+    // call (`call`, "SetEmptyMass" or "oapiSetEmptyMass") and the value.
+    void SetEmptyMass(Vessel* v, double mass, const char* call = "SetEmptyMass");
+    void SetPmi(Vessel* v, const VECTOR3& pmi);
+    void CheckThruster(Vessel* v, const ThrusterRec& t);
+
     // A step that a body could not take to the host's stated accuracy: its
     // turn needed more sub-steps than the integrator takes (kMaxSubsteps).
     // The body stood still for that step and its tanks were not drawn.
@@ -221,6 +230,7 @@ public:
     // Notes for the user, such as what a vessel said on the debug line while
     // it read its scenario lines ("FILE:LINE: NAME: text"), oldest first.
     std::vector<std::string> TakeWarnings();
+    void Warn(const std::string& note) { warnings_.push_back(note); }
     // Notes a change of the debug line while a vessel reads its state.
     void NoteDebugChange(ScenarioStream& s);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "definition_limits.h"
 #include "ground.h"
 #include "mathutil.h"
 #include "motion.h"
@@ -117,6 +118,41 @@ void World::Spin(Vessel* v, const VECTOR3& angVel) {
     VECTOR3 vel = v->vel;
     if (joined.size() > 1 && mass > 0) vel = momentum / mass - crossp(mul(v->rot, angVel), centre / mass);
     Reposition(v, v->pos, v->rot, vel, angVel);
+}
+
+void World::SetEmptyMass(Vessel* v, double mass, const char* call) {
+    if (v == nullptr) return;
+    if (UsableMass(mass)) {
+        v->emptyMass = mass;
+        return;
+    }
+    Warn(v->name + ": " + call + "(" + fmt::Num(mass) + ") refused: an empty mass is above 0 kg; it stays " +
+         fmt::Num(v->emptyMass) + " kg");
+}
+
+void World::SetPmi(Vessel* v, const VECTOR3& pmi) {
+    if (v == nullptr) return;
+    VECTOR3 taken;
+    switch (FitInertia(pmi, &taken)) {
+        case InertiaFit::Fine:
+            v->pmi = pmi;
+            break;
+        case InertiaFit::Refused:
+            Warn(v->name + ": SetPMI(" + fmt::Vec(pmi) +
+                 ") refused: each moment of inertia is above 0 m2; they stay " + fmt::Vec(v->pmi));
+            break;
+        case InertiaFit::Fitted:
+            v->pmi = taken;
+            Warn(v->name + ": SetPMI(" + fmt::Vec(pmi) + ") taken as " + fmt::Vec(taken) +
+                 ": no moment of inertia of a body exceeds the other two together");
+            break;
+    }
+}
+
+void World::CheckThruster(Vessel* v, const ThrusterRec& t) {
+    if (v == nullptr || UsableIsp(t.isp)) return;
+    Warn(v->name + ": thruster " + (t.handle != nullptr ? t.handle->label : std::string("?")) +
+         " made with ISP " + fmt::Num(t.isp) + " m/s gives no thrust: an ISP is above 0 m/s");
 }
 
 void World::SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level) {

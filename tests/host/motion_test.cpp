@@ -99,7 +99,8 @@ protected:
 
 const VECTOR3 kTriaxial{1.0, 2.0, 3.0};
 const VECTOR3 kNearlyRound{2.0, 2.1, 0.7};
-const VECTOR3 kFlat{2.5, 0.3, 1.1};
+// A flat body: nearly a plate, whose largest moment is the other two together.
+const VECTOR3 kFlat{1.35, 0.3, 1.1};
 
 struct SpinCase {
     const char* name;
@@ -473,30 +474,40 @@ TEST_F(Motion, BurnOfATurningBodyFollowsItsNoseWithinTheStatedApproximation) {
     }
 }
 
-TEST_F(Motion, BodiesWithoutInertiaOrLastingMassStayFinite) {
-    // What a definition may leave out. Without a moment of inertia about an
-    // axis a torque has nothing to act on: the body keeps turning as it
-    // turns. Without an empty mass the body would vanish with its last
-    // propellant: it moves as if the mass it started the step with held.
-    const VECTOR3 noMoment{0, 1, 1};
-    Vessel* spinner = Body("Spinner", "Probe", &noMoment);
-    world->Spin(spinner, _V(0.1, 0.2, 0.3));
-    world->SetThrusterGroupLevel(spinner, THGROUP_ATT_BANKLEFT, 1.0);
-    Vessel* fuel = Body("AllFuel", "Probe");
-    fuel->iface->SetEmptyMass(0);
-    world->SetThrusterGroupLevel(fuel, THGROUP_MAIN, 1.0);
-    world->SetStepLength(0.1);
-    world->Step(600);
+// What no body has is not taken: an empty mass of 0 (the probe's burn would
+// then depend on the step, 3298 m/s at dt 0.1 and 1000 m/s at dt 100) and
+// moments of inertia of 0 (its torque would be lost) are refused with a
+// warning, and the probe moves as its kept definition says, at any step:
+// Δv = ve·ln(150/100) for its full tank, and about z the bank thruster's
+// 10 N·m on the falling mass, ω = τ/(J·q)·ln(m0/m(t)).
+TEST_F(Motion, RefusedDefinitionsLeaveMotionThatKeepsToItsClosedForms) {
+    for (double dt : {0.1, 100.0}) {
+        SCOPED_TRACE("dt " + std::to_string(dt));
+        Fresh();
+        Vessel* p = Body("P", "Probe");
+        p->iface->SetEmptyMass(0);
+        p->iface->SetPMI(_V(0, 1, 1));
+        std::vector<std::string> warnings = world->TakeWarnings();
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_EQ(warnings[0], "P: SetEmptyMass(0) refused: an empty mass is above 0 kg; it stays 100 kg");
+        EXPECT_EQ(warnings[1],
+                  "P: SetPMI((0, 1, 1)) refused: each moment of inertia is above 0 m2; they stay (1, 1, 1)");
+        EXPECT_EQ(p->emptyMass, 100.0);
+        ExpectNear(p->pmi, _V(1, 1, 1), 0);
 
-    EXPECT_EQ(spinner->angVel.x, 0.1);
-    EXPECT_EQ(spinner->angVel.y, 0.2);
-    EXPECT_EQ(spinner->angVel.z, 0.3);
-    VECTOR3 turned = mul(spinner->rot, _V(0.1, 0.2, 0.3));
-    EXPECT_NEAR(length(turned - _V(0.1, 0.2, 0.3)), 0, 1e-12) << "turns about its spin";
-    EXPECT_EQ(fuel->propellants[0].mass, 0.0);
-    // 1000 N for 50 s; each step's starting mass held through the step.
-    EXPECT_TRUE(std::isfinite(fuel->vel.z));
-    EXPECT_GT(fuel->vel.z, 1000.0 * 50 / 50);
+        world->SetStepLength(dt);
+        world->SetThrusterGroupLevel(p, THGROUP_MAIN, 1);
+        world->Step(static_cast<int>(std::ceil(60 / dt)));
+        EXPECT_EQ(p->propellants[0].mass, 0.0);
+        EXPECT_NEAR(p->vel.z, 1000 * std::log(150.0 / 100.0), 1e-9);
+
+        p->propellants[0].mass = 50;
+        world->SetThrusterGroupLevel(p, THGROUP_MAIN, 0);
+        world->SetThrusterGroupLevel(p, THGROUP_ATT_BANKLEFT, 1);
+        const double before = p->angVel.z, q = 10.0 / 1000;
+        world->Step(static_cast<int>(std::lround(100 / dt)));
+        EXPECT_NEAR(p->angVel.z - before, 10.0 / q * std::log(150 / (150 - q * 100)), 1e-9);
+    }
 }
 
 // ---------------------------------------------------------------------------
