@@ -221,6 +221,11 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     v->trace = TraceLog(&handleIndex_);
     if (cls.hasSize) v->size = cls.size;
     if (cls.hasMass) v->emptyMass = cls.mass;
+    if (cls.hasInertia) v->pmi = cls.inertia;
+    if (cls.hasTouchdown) {
+        for (int k = 0; k < 3; ++k) v->touchdown[k] = cls.touchdown[k];
+        v->touchdownSet = true;
+    }
     // A module defines its own points and ports in its class setup, in the
     // order it relies on; the file's lists are for vessels without one.
     const std::vector<VesselClass::Point> none;

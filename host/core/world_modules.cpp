@@ -2,9 +2,11 @@
 // Config/Vessels/<Class>.cfg (Module = <name>) -> Modules/<name>.dll, each
 // file loaded once, its entry points found by name.
 #include "class_file.h"
+#include "definition_limits.h"
 #include "hostfile.h"
 #include "loader.h"
 #include "text.h"
+#include "value_text.h"
 #include "world.h"
 
 namespace host {
@@ -16,6 +18,33 @@ const VesselClass* World::ClassOf(const std::string& className, std::string* err
     if (it != classes_.end()) return &it->second;
     VesselClass cls;
     if (!LookupClass(className, &cls, error)) return nullptr;
+    // What the file gives that no body has is refused or fitted, as a
+    // module's definition would be; the user hears of it, and of what the
+    // file holds that the host does not read, once a world.
+    std::string file = "Config/Vessels/" + className + ".cfg:";
+    if (cls.hasMass && !UsableMass(cls.mass)) {
+        cls.notes.push_back(file + std::to_string(cls.massLine) + ": Mass " + fmt::Num(cls.mass) +
+                            " refused: an empty mass is above 0 kg");
+        cls.hasMass = false;
+    }
+    VECTOR3 taken;
+    if (cls.hasInertia) {
+        std::string at = file + std::to_string(cls.inertiaLine) + ": Inertia " + fmt::Vec(cls.inertia);
+        switch (FitInertia(cls.inertia, &taken)) {
+            case InertiaFit::Fine:
+                break;
+            case InertiaFit::Refused:
+                cls.notes.push_back(at + " refused: each moment of inertia is above 0 m2");
+                cls.hasInertia = false;
+                break;
+            case InertiaFit::Fitted:
+                cls.notes.push_back(at + " taken as " + fmt::Vec(taken) +
+                                    ": no moment of inertia of a body exceeds the other two together");
+                cls.inertia = taken;
+                break;
+        }
+    }
+    for (const std::string& note : cls.notes) Warn(note);
     return &classes_.emplace(key, std::move(cls)).first->second;
 }
 

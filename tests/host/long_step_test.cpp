@@ -14,6 +14,7 @@
 #include "bounded_energy.h"
 #include "host_fixture.h"
 #include "mathutil.h"
+#include "run_guard.h"
 
 namespace {
 
@@ -145,6 +146,25 @@ TEST_F(LongSteps, AStepTooLongForTheTurnIsRefusedWithOneThatWorks) {
     world->Step();
     EXPECT_TRUE(world->RefusedSteps().empty());
     EXPECT_LT(top->propellants[0].mass, 50.0);
+}
+
+// A run that meets such a step, as when a body spins up on the way, stops
+// there and says why.
+TEST_F(LongSteps, ARunStopsAtAStepItsTurnCannotTake) {
+    Vessel* top = Create("Top", "Probe");
+    top->iface->SetPMI(kTriaxial);
+    world->Spin(top, _V(60, 0, 80));
+    world->SetStepLength(3600);
+    host::GuardedRun guard;
+    std::string why;
+    EXPECT_FALSE(guard.Step(*world, 3, nullptr, &why));
+    EXPECT_EQ(
+        why,
+        "at t 3600 s Top turns too fast for a step of 3600 s: at 100 rad/s its turn needs 2.23e+07 "
+        "sub-steps, more than the 200000 the host takes to keep its accuracy; a step of 32 s or shorter "
+        "keeps it (dt 32); the run stops there");
+    EXPECT_EQ(world->SimTime(), 3600.0);
+    EXPECT_EQ(length(top->angVel - _V(60, 0, 80)), 0.0);
 }
 
 }  // namespace
