@@ -352,6 +352,9 @@ private:
     void IntegrateAll(double dt);
     // The member of an assembly whose touchdown points carry it on the ground.
     Craft* StandingMember(const std::vector<Craft*>& members) const;
+    // Warns of a body found under the ground, or of a touchdown harder than
+    // kHardLanding, in a step of dt.
+    void TellOfContact(const Vessel& v, const StepReport& report, double dt);
     Recorder StartCall(const Vessel* target);
     // The class as its file says, read once per world.
     const VesselClass* ClassOf(const std::string& className, std::string* error);

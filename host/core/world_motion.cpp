@@ -210,6 +210,21 @@ std::string DescribeRefusal(const World::RefusedStep& r, double dt) {
            longest + ")";
 }
 
+void World::TellOfContact(const Vessel& v, const StepReport& report, double dt) {
+    double start = simTime_ - dt;
+    char speed[32];
+    if (report.under)
+        Warn(v.name + ": " + fmt::Num(report.depth) + " m under the ground at t " + fmt::Num(start) +
+             " s; set on it");
+    if (report.touchedDown && report.sink > kHardLanding) {
+        std::snprintf(speed, sizeof speed, "%.3g", report.sink);
+        char when[32];
+        std::snprintf(when, sizeof when, "%.6g", start + report.at);
+        Warn(v.name + ": touched down at " + speed + " m/s into the ground at t " + when +
+             " s, more than the " + fmt::Num(kHardLanding) + " m/s a landing takes; set down whole, at rest");
+    }
+}
+
 std::vector<World::RefusedStep> World::StepsRefusedAt(double dt) {
     std::vector<RefusedStep> out;
     size_t count = CollectAssemblies();
@@ -255,7 +270,9 @@ void World::IntegrateAll(double dt) {
         DrawBurn(body);
         if (ground_.present) {
             body.stand = StandingMember(members);
-            GroundStep(body, burn, ground_, gravity_, dt);
+            StepReport report = GroundStep(body, burn, ground_, gravity_, dt);
+            if (report.under || (report.touchedDown && report.sink > kHardLanding))
+                TellOfContact(*RecordOf(body.stand), report, dt);
             continue;
         }
         // In free space a landed vessel has nothing to stand on; it is held

@@ -97,7 +97,7 @@ TEST_P(DefinitionLimits, AreRefusedOrFittedWithAWarning) {
     c.define(v);
     std::vector<std::string> warnings = world->TakeWarnings();
     if (*c.warning == '\0') {
-        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        EXPECT_TRUE(warnings.empty()) << (warnings.empty() ? std::string() : warnings.front());
     } else {
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0], c.warning);
