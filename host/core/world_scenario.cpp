@@ -230,6 +230,12 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     // its vessels long set up; setting them up again here drew on, so the
     // numbers go on from the file's state only now.
     Seed(scn.seed);
+    // Gravity comes from the scenario alone: a ground without it carries no
+    // weight, so no friction holds what stands on it.
+    if (ground_.present && gravity_.x == 0 && gravity_.y == 0 && gravity_.z == 0)
+        warnings_.push_back(path + ":" + std::to_string(scn.ground.line) +
+                            ": Ground without Gravity: nothing weighs on it, so friction holds nothing and a "
+                            "landed vessel slides on at its speed; give the scenario a Gravity line");
     return true;
 }
 

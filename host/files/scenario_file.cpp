@@ -90,6 +90,7 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                                            fmt::Num(kMaxDistance));
                     out->ground.present = true;
                     out->ground.height = d[0];
+                    out->ground.line = static_cast<int>(k + 1);
                 } else if (Same(ew[0], "Gravity")) {
                     if (!Numbers(ew, 1, d, 3)) return fail(k, "Gravity needs three numbers");
                     out->gravity = _V(d[0], d[1], d[2]);

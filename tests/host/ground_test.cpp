@@ -17,6 +17,7 @@
 #include "definition.h"
 #include "expectations.h"
 #include "host_fixture.h"
+#include "host_run.h"
 #include "mathutil.h"
 
 namespace {
@@ -493,6 +494,32 @@ TEST_F(Ground, FreeSpaceHasNoGround) {
     EXPECT_NEAR(held->propellants[0].mass, 48, 1e-12);
     EXPECT_NEAR(falling->pos.y, 1 - kG * 2, 1e-9);
     EXPECT_EQ(falling->status, 0);
+}
+
+// Gravity is the scenario's alone: a ground without it holds nothing by
+// friction, and the user hears of it with the Ground line; with it, or
+// without a ground, nothing is said.
+TEST_F(Ground, AGroundWithoutGravityIsTold) {
+    root.Write("Scenarios/slippery.scn",
+               "BEGIN_ENVIRONMENT\n  Ground 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\n"
+               "P:Probe\n  STATUS Landed\n  VEL 0 0 2\nEND\nEND_SHIPS\n");
+    root.Write("Scenarios/held.scn",
+               "BEGIN_ENVIRONMENT\n  Gravity 0 -1.62 0\n  Ground 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\n"
+               "P:Probe\n  STATUS Landed\n  VEL 0 0 2\nEND\nEND_SHIPS\n");
+    root.Write("Scenarios/space.scn", "BEGIN_SHIPS\nP:Probe\n  VEL 0 0 2\nEND\nEND_SHIPS\n");
+    testsupport::HostRun r = testsupport::RunHost(
+        root.Path(), {"-e", "scenario Scenarios/slippery.scn", "-e", "run 10", "-e", "print where P"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.err,
+        "warning: Scenarios/slippery.scn:2: Ground without Gravity: nothing weighs on it, so friction holds "
+        "nothing and a landed vessel slides on at its speed; give the scenario a Gravity line\n");
+    EXPECT_EQ(r.out, "P at 0 1 20 m\n");
+    for (const char* scn : {"Scenarios/held.scn", "Scenarios/space.scn"}) {
+        r = testsupport::RunHost(root.Path(), {"-e", std::string("scenario ") + scn, "-e", "run 1"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "") << scn;
+    }
 }
 
 }  // namespace
