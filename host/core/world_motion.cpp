@@ -195,6 +195,15 @@ double LongestStep(double dt, double substeps) {
     return std::floor(longest / scale) * scale;
 }
 
+// Neither turning nor meeting a torque: its turn is one sub-step.
+bool Calm(const Craft& lead, const std::vector<Segment>& burn) {
+    const VECTOR3& w = lead.angVel;
+    if (w.x != 0 || w.y != 0 || w.z != 0) return false;
+    for (const Segment& s : burn)
+        if (s.torque.x != 0 || s.torque.y != 0 || s.torque.z != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string DescribeRefusal(const World::RefusedStep& r, double dt) {
@@ -260,8 +269,10 @@ void World::IntegrateAll(double dt) {
         MakeBody(members, members.front(), &body);
         PlanBurn(body, dt, &burn);
         // A body on the ground does not turn; one that lifts off starts
-        // turning from rest.
-        double needed = body.landed ? 0 : TurnSubsteps(body, burn, dt);
+        // turning from rest. One that neither turns nor meets a torque, most
+        // of a world, takes one sub-step.
+        bool calm = body.landed || Calm(*members.front(), burn);
+        double needed = calm ? 0 : TurnSubsteps(body, burn, dt);
         if (needed > kMaxSubsteps) {
             refused_.push_back(RefusedStep{RecordOf(members.front())->name, length(members.front()->angVel),
                                            needed, LongestStep(dt, needed)});

@@ -224,6 +224,18 @@ Lowest LowestPoint(const Body& body, const Ground& ground) {
     return out;
 }
 
+// The height above the ground of the standing member's lowest touchdown
+// point, without its speed.
+double LowestHeight(const Body& body, const Ground& ground) {
+    const Craft* v = Standing(body);
+    double low = kNever;
+    for (const VECTOR3& p : v->touchdown) {
+        const MATRIX3& r = v->rot;
+        low = std::fmin(low, r.m21 * p.x + r.m22 * p.y + r.m23 * p.z);
+    }
+    return (v->pos.y - ground.height) + v->posLow.y + low;
+}
+
 // A bound on how fast the height of any touchdown point can bend in the
 // flight ahead (m/s²): the field and the thrust on the least mass, and the
 // turn of the farthest point, with the spin a torque can add.
@@ -232,10 +244,15 @@ double Bending(const Body& body, const std::vector<Segment>& burn, const VECTOR3
     for (const Segment& seg : burn) {
         least = std::fmin(least, seg.mass - seg.flow * seg.length);
         force = std::fmax(force, length(seg.force));
+        if (seg.torque.x == 0 && seg.torque.y == 0 && seg.torque.z == 0) continue;
         torque = std::fmax(torque, length(seg.torque));
         kick += length(seg.torque) * FallingMass(seg.mass, seg.flow, seg.length).speed;
     }
     least = std::fmax(least, 1e-300);
+    double bend = length(g) + force / least;
+    const VECTOR3& w = body.lead->angVel;
+    if (w.x == 0 && w.y == 0 && w.z == 0 && torque == 0) return 1.01 * bend;
+    // The points turn about the centre of mass.
     const Craft* stand = Standing(body);
     double reach = 0;
     for (const Rel& r : body.rels) {
@@ -244,17 +261,17 @@ double Bending(const Body& body, const std::vector<Segment>& burn, const VECTOR3
             reach = std::fmax(reach, length(r.pos + mul(r.rot, p) - body.centre));
     }
     const VECTOR3& j = body.moments;
-    VECTOR3 w = tmul(body.axes, body.lead->angVel);
-    double turn, bend;
+    VECTOR3 wp = tmul(body.axes, w);
+    double turn, spinUp;
     if (j.x > 0 && j.y > 0 && j.z > 0) {
         double jMin = std::fmin(j.x, std::fmin(j.y, j.z)), jMax = std::fmax(j.x, std::fmax(j.y, j.z));
-        turn = (length(_V(j.x * w.x, j.y * w.y, j.z * w.z)) + kick) / jMin;
-        bend = turn * turn * jMax / jMin + torque / (least * jMin);
+        turn = (length(_V(j.x * wp.x, j.y * wp.y, j.z * wp.z)) + kick) / jMin;
+        spinUp = turn * turn * jMax / jMin + torque / (least * jMin);
     } else {
-        turn = length(w);
-        bend = 0;
+        turn = length(wp);
+        spinUp = 0;
     }
-    return 1.01 * (length(g) + force / least + reach * (turn * turn + bend));
+    return 1.01 * (bend + reach * (turn * turn + spinUp));
 }
 
 // The flight of a body for part of a step, from where it stands at the
@@ -269,6 +286,15 @@ public:
 
     // Where the lowest point is t seconds in; the body is left there.
     Lowest At(double t) {
+        Go(t);
+        return LowestPoint(body_, ground_);
+    }
+    double HeightAt(double t) {
+        Go(t);
+        return LowestHeight(body_, ground_);
+    }
+
+    void Go(double t) {
         Craft* lead = body_.lead;
         lead->pos = start_.pos;
         lead->posLow = start_.posLow;
@@ -276,7 +302,6 @@ public:
         lead->rot = start_.rot;
         lead->angVel = start_.angVel;
         MoveBody(body_, burn_, g_, t);
-        return LowestPoint(body_, ground_);
     }
 
     // The first moment in [a, b] at which the lowest point lies deeper than
@@ -287,7 +312,7 @@ public:
         if (std::fmin(ha, hb) - bend * (b - a) * (b - a) / 8 >= -kHeight) return kNever;
         if (b - a <= resolution) return hb < -kHeight ? b : kNever;
         double m = a + (b - a) / 2;
-        double hm = At(m).height;
+        double hm = HeightAt(m);
         double first = FirstBelow(a, ha, m, hm, bend, resolution);
         if (first != kNever) return first;
         if (hm < -kHeight) return m;
@@ -314,15 +339,15 @@ private:
 double FlyToGround(const Body& body, const std::vector<Segment>& burn, const Ground& ground, const VECTOR3& g,
                    double left, Lowest* impact) {
     Flight flight(body, burn, ground, g);
-    Lowest start = LowestPoint(body, ground);
+    double start = LowestHeight(body, ground);
     MoveBody(body, burn, g, left);
-    Lowest end = LowestPoint(body, ground);
+    double end = LowestHeight(body, ground);
     double bend = Bending(body, burn, g);
     // Far above the ground for the whole flight: the common case, one move.
-    if (std::fmin(start.height, end.height) - bend * left * left / 8 >= -kHeight) return kNever;
-    double hit = flight.FirstBelow(0, start.height, left, end.height, bend, left * 1e-13);
+    if (std::fmin(start, end) - bend * left * left / 8 >= -kHeight) return kNever;
+    double hit = flight.FirstBelow(0, start, left, end, bend, left * 1e-13);
     if (hit == kNever) {
-        flight.At(left);
+        flight.Go(left);
         return kNever;
     }
     *impact = flight.At(hit);
@@ -381,7 +406,7 @@ StepReport GroundStep(Body& body, const std::vector<Segment>& burn, const Ground
     // A free body under the ground at the start (put there, or the ground
     // put over it) is set on it first, rising or not.
     if (!body.landed) {
-        double height = LowestPoint(body, ground).height;
+        double height = LowestHeight(body, ground);
         if (height < -kHeight) {
             report.under = true;
             report.depth = -height;

@@ -140,12 +140,15 @@ double NeededSubsteps(const FreeRotation* spin, const VECTOR3& moments, const VE
 }  // namespace
 
 void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
-    std::vector<Rel> storage = std::move(body->rels);
-    std::vector<PlannedTank> tanks = std::move(body->tanks);
-    *body = Body{};
+    // Field by field, so that the lists keep their storage.
     Body& b = *body;
-    b.rels = std::move(storage);
-    b.tanks = std::move(tanks);
+    b.stand = nullptr;
+    b.landed = false;
+    b.mass = b.keptMass = 0;
+    b.centre = _V(0, 0, 0);
+    b.axes = Identity();
+    b.moments = _V(0, 0, 0);
+    b.tanks.clear();
     b.lead = lead;
     Relative(members, lead, &b.rels);
     for (const Rel& r : b.rels) {
