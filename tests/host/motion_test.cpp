@@ -686,4 +686,47 @@ TEST_F(Motion, SpinningADockedVesselTurnsTheAssemblyAboutItsCentreOfMass) {
     ExpectNear(alone->pos, _V(5, 5, 5), 0);
 }
 
+// The conventions docs/motion.md states: the vessel frame is x right, y up, z
+// forward, which is left-handed, and a positive rate about an axis turns by
+// the left-hand rule (thumb along the axis): about x the nose goes down,
+// about y it goes right, about z the right side goes up. The lander's own
+// groups turn it the way their names say.
+TEST_F(Motion, RatesAndTorquesTurnTheWayTheConventionsSay) {
+    struct Turn {
+        VECTOR3 spin;
+        VECTOR3 axis;  // of the vessel frame
+        VECTOR3 goes;  // where it goes in the frame it started in
+    };
+    const Turn turns[] = {
+        {{0.1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0.1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0.1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, 0.1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 0.1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 0.1}, {0, 1, 0}, {-1, 0, 0}},
+    };
+    for (const Turn& t : turns) {
+        Fresh();
+        Vessel* v = Body("P", "Probe");
+        world->Spin(v, t.spin);
+        world->SetStepLength(0.1);
+        world->Step(10);  // 0.1 rad
+        ExpectNear(mul(v->rot, t.axis), t.axis * std::cos(0.1) + t.goes * std::sin(0.1), 1e-12);
+    }
+    struct Group {
+        THGROUP_TYPE type;
+        VECTOR3 axis, goes;
+    };
+    const Group groups[] = {
+        {THGROUP_ATT_PITCHUP, {0, 0, 1}, {0, 1, 0}},  {THGROUP_ATT_PITCHDOWN, {0, 0, 1}, {0, -1, 0}},
+        {THGROUP_ATT_YAWRIGHT, {0, 0, 1}, {1, 0, 0}}, {THGROUP_ATT_YAWLEFT, {0, 0, 1}, {-1, 0, 0}},
+        {THGROUP_ATT_BANKLEFT, {1, 0, 0}, {0, 1, 0}}, {THGROUP_ATT_BANKRIGHT, {1, 0, 0}, {0, -1, 0}}};
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.type);
+        Fresh();
+        Vessel* l = Body("L", "Vandor");
+        world->SetThrusterGroupLevel(l, g.type, 1);
+        world->SetStepLength(0.1);
+        world->Step(10);
+        EXPECT_GT(dotp(mul(l->rot, g.axis), g.goes), 1e-3);
+    }
+}
+
 }  // namespace
