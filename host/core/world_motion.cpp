@@ -295,7 +295,7 @@ void World::IntegrateAll(double dt) {
             }
             continue;
         }
-        MoveBody(body, burn, gravity_, dt);
+        MoveBody(body, burn, gravity_, dt, needed);
     }
 }
 

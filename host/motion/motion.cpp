@@ -115,14 +115,14 @@ bool Zero(const VECTOR3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
 // The sub-steps, before rounding up, that keep a step's turn to the stated
 // accuracy. A free turn is exact but for the two axis turns that the split
-// composes, so their angles bound it: the count stays the same from step to
-// step while nothing pushes, as the energy's bound needs. A burn is pointed,
-// and its torque applied, once a sub-step: then the whole turn counts, with
-// the spin its torque adds. spin is null for a body that does not turn by
-// its moments.
-double NeededSubsteps(const FreeRotation* spin, const VECTOR3& moments, const VECTOR3& l, const VECTOR3& w,
+// composes, so their angles bound it (split: their fastest rate): the count
+// stays the same from step to step while nothing pushes, as the energy's
+// bound needs. A burn is pointed, and its torque applied, once a sub-step:
+// then the whole turn counts, with the spin its torque adds to a body that
+// turns by its moments (turns).
+double NeededSubsteps(double split, bool turns, const VECTOR3& moments, const VECTOR3& w,
                       const std::vector<Segment>& burn, double dt) {
-    double rate = spin != nullptr ? spin->SplitRate(l) : 0;
+    double rate = split;
     bool pushed = false;
     double kick = 0;
     for (const Segment& s : burn) {
@@ -132,7 +132,7 @@ double NeededSubsteps(const FreeRotation* spin, const VECTOR3& moments, const VE
     }
     if (pushed) {
         double least = std::fmin(moments.x, std::fmin(moments.y, moments.z));
-        rate = std::fmax(rate, length(w) + (spin != nullptr ? kick / least : 0));
+        rate = std::fmax(rate, length(w) + (turns ? kick / least : 0));
     }
     return rate * dt / kMaxTurn;
 }
@@ -252,10 +252,11 @@ void DrawBurn(const Body& body) {
 double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt) {
     const VECTOR3& j = body.moments;
     VECTOR3 w = tmul(body.axes, body.lead->angVel);
-    // What does not turn has nothing to compose; the common case, kept cheap.
-    if (!Positive(j) || Zero(w)) return NeededSubsteps(nullptr, j, w, w, burn, dt);
-    FreeRotation spin(j);
-    return NeededSubsteps(&spin, j, _V(j.x * w.x, j.y * w.y, j.z * w.z), w, burn, dt);
+    bool turns = Positive(j);
+    // What does not turn yet has nothing to compose; the common case, kept
+    // cheap.
+    double split = turns && !Zero(w) ? FreeRotation(j).SplitRate(_V(j.x * w.x, j.y * w.y, j.z * w.z)) : 0;
+    return NeededSubsteps(split, turns, j, w, burn, dt);
 }
 
 // One step of the body: Euler's equations for the turn, the closed forms of a
@@ -263,7 +264,8 @@ double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double d
 // angular momentum by half its torque impulse, turns the body free, and kicks
 // by the other half; the thrust of a sub-step points the way the body faces on
 // average over it, turning at the rate of its middle.
-void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
+void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt,
+              double substeps) {
     Craft* lead = body.lead;
     const VECTOR3 arm0 = mul(lead->rot, body.centre);
     VECTOR3 vel = lead->vel + crossp(mul(lead->rot, lead->angVel), arm0);
@@ -277,7 +279,8 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
     const VECTOR3& j = body.moments;
     VECTOR3 l = turns ? _V(j.x * w.x, j.y * w.y, j.z * w.z) : w;
 
-    const double needed = NeededSubsteps(turns ? &spin : nullptr, j, l, w, burn, dt);
+    const double needed =
+        substeps >= 0 ? substeps : NeededSubsteps(turns ? spin.SplitRate(l) : 0, turns, j, w, burn, dt);
     const int n = needed <= 1             ? 1
                   : needed < kMaxSubsteps ? static_cast<int>(std::ceil(needed))
                                           : kMaxSubsteps;

@@ -80,8 +80,11 @@ constexpr int kMaxSubsteps = 200000;
 // the body under that burn to keep the stated accuracy.
 double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt);
 
-// One step of the body in free flight, in a uniform field.
-void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt);
+// One step of the body in free flight, in a uniform field. substeps: what
+// TurnSubsteps gave for this step, when the caller has it; below 0 it is
+// found here.
+void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt,
+              double substeps = -1);
 
 // Force and torque (craft frame, about its origin) that its thrusters give at
 // their present levels and propellant.

@@ -148,6 +148,18 @@ TEST_F(LongSteps, AStepTooLongForTheTurnIsRefusedWithOneThatWorks) {
     EXPECT_LT(top->propellants[0].mass, 50.0);
 }
 
+// From rest, what a torque spins a body up to counts: the probe's bank
+// thruster (10 N·m on 150 kg) gives it 240 rad/s in an hour.
+TEST_F(LongSteps, ATorqueFromRestCountsForTheSubsteps) {
+    Vessel* p = Create("P", "Probe");
+    world->SetThrusterGroupLevel(p, THGROUP_ATT_BANKLEFT, 1);
+    std::vector<host::World::RefusedStep> ahead = world->StepsRefusedAt(3600);
+    ASSERT_EQ(ahead.size(), 1u);
+    EXPECT_EQ(ahead[0].vessel, "P");
+    EXPECT_EQ(ahead[0].rate, 0.0);
+    EXPECT_TRUE(world->StepsRefusedAt(1).empty());
+}
+
 // A run that meets such a step, as when a body spins up on the way, stops
 // there and says why.
 TEST_F(LongSteps, ARunStopsAtAStepItsTurnCannotTake) {
