@@ -3,6 +3,7 @@
 #include "cli_main.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +161,24 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
         fs::path p(s.text);
         fs::path here = fs::absolute(p, ec);
         fs::path there = (rootPath / p).lexically_normal();
+        // A name that is there but cannot be followed (a link loop, a folder
+        // that may not be entered) is said with the system's reason, not
+        // taken for nothing there.
+        auto blocked = [](const fs::path& at, std::string* why) {
+            std::error_code status;
+            if (fs::exists(at, status) || !status) return false;
+            *why = status.message();
+            return true;
+        };
+        std::string why;
+        fs::path stuck = blocked(here, &why)                                                 ? here
+                         : !p.is_absolute() && !fs::exists(here, ec) && blocked(there, &why) ? there
+                                                                                             : fs::path();
+        if (!stuck.empty()) {
+            err << "error: " << s.display << ": cannot read the script (" << stuck.string() << "): " << why
+                << "\n";
+            return 1;
+        }
         if (fs::exists(here, ec) || p.is_absolute()) {
             s.text = here.string();
         } else if (fs::exists(there, ec)) {
@@ -212,6 +231,8 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
                 return 1;
             }
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            // What a Windows editor writes first is no part of the first command.
+            if (lineNo == 1) line = std::string(text::WithoutByteOrderMark(line));
             if (run(line, display + ":" + std::to_string(lineNo)) != 0) return 1;
         }
         return 0;
@@ -223,9 +244,12 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
             } else if (s.kind == Source::Input) {
                 if (lines(in, "-") != 0) return 1;
             } else {
+                errno = 0;
                 std::ifstream file(s.text, std::ios::binary);
                 if (!file) {
-                    err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
+                    const int code = errno;
+                    err << "error: " << s.display << ": cannot read the script (" << s.text << ")"
+                        << (code != 0 ? std::string(": ") + std::strerror(code) : std::string()) << "\n";
                     return 1;
                 }
                 if (lines(file, s.display) != 0) return 1;
