@@ -154,34 +154,55 @@ struct Box {
     }
 };
 
-// The boxes of everything a label must not cover, found by where they are.
+// The boxes of everything a label must not cover, found by where they are:
+// each is kept in the cells of a grid over the area that it reaches.
 class Taken {
 public:
+    explicit Taken(const Box& area)
+        : area_(area),
+          columns_(std::max(1L, static_cast<long>(std::ceil((area.x1 - area.x0) / kCell)))),
+          rows_(std::max(1L, static_cast<long>(std::ceil((area.y1 - area.y0) / kCell)))),
+          cells_(static_cast<size_t>(columns_ * rows_)) {}
+
     bool Free(const Box& b) const {
-        for (long cx = Cell(b.x0); cx <= Cell(b.x1); ++cx)
-            for (long cy = Cell(b.y0); cy <= Cell(b.y1); ++cy) {
-                auto it = cells_.find(Key(cx, cy));
-                if (it == cells_.end()) continue;
-                for (size_t i : it->second)
-                    if (boxes_[i].Meets(b, 1)) return false;
-            }
+        long c0, c1, r0, r1;
+        Cells(b, &c0, &c1, &r0, &r1);
+        for (long r = r0; r <= r1; ++r)
+            for (long c = c0; c <= c1; ++c)
+                for (size_t i : cells_[static_cast<size_t>(r * columns_ + c)])
+                    if (boxes_[i].Meets(b, kPad)) return false;
         return true;
     }
     void Add(const Box& b) {
+        long c0, c1, r0, r1;
+        Cells(b, &c0, &c1, &r0, &r1);
+        // Marks drawn on one another (the ports of vessels seen end on) are kept once.
+        for (size_t i : cells_[static_cast<size_t>(r0 * columns_ + c0)])
+            if (b.Inside(boxes_[i])) return;
         boxes_.push_back(b);
-        for (long cx = Cell(b.x0); cx <= Cell(b.x1); ++cx)
-            for (long cy = Cell(b.y0); cy <= Cell(b.y1); ++cy)
-                cells_[Key(cx, cy)].push_back(boxes_.size() - 1);
+        for (long r = r0; r <= r1; ++r)
+            for (long c = c0; c <= c1; ++c)
+                cells_[static_cast<size_t>(r * columns_ + c)].push_back(boxes_.size() - 1);
     }
 
 private:
-    // Cells a little larger than a label is high; one past the pad either way.
-    static long Cell(double at) { return static_cast<long>(std::floor(at / 24.0)); }
-    static long long Key(long cx, long cy) {
-        return (static_cast<long long>(cx) << 32) ^ (cy & 0xffffffffLL);
+    static constexpr double kCell = 24;  // px, a little more than a label is high
+    static constexpr double kPad = 1;    // px that two boxes keep between them
+    // The cells a box reaches, its pad included; what lies beyond the area
+    // is kept in the cells at its edge.
+    void Cells(const Box& b, long* c0, long* c1, long* r0, long* r1) const {
+        auto at = [](double v, double from, long count) {
+            return std::clamp(static_cast<long>(std::floor((v - from) / kCell)), 0L, count - 1);
+        };
+        *c0 = at(b.x0 - kPad, area_.x0, columns_);
+        *c1 = at(b.x1 + kPad, area_.x0, columns_);
+        *r0 = at(b.y0 - kPad, area_.y0, rows_);
+        *r1 = at(b.y1 + kPad, area_.y0, rows_);
     }
+    Box area_;
+    long columns_, rows_;
+    std::vector<std::vector<size_t>> cells_;
     std::vector<Box> boxes_;
-    std::unordered_map<long long, std::vector<size_t>> cells_;
 };
 
 // The box of a text whose left end and baseline are at `at`.
@@ -350,8 +371,12 @@ Extent Reach(const std::vector<Vessel*>& vessels) {
         for (const Airlock& box : Airlocks(*v))
             for (const VECTOR3& c : BoxCorners(*v, box.lo, box.hi)) e.Take(c, 0);
         for (const DockRec& d : v->docks) e.Take(mul(v->rot, d.pos) + v->pos, 0);
-        for (const AttachRec& a : v->attachments)
-            if (!DataPoint(a.id)) e.Take(mul(v->rot, a.pos) + v->pos, 0);
+        for (const AttachRec& a : v->attachments) {
+            if (DataPoint(a.id)) continue;
+            e.Take(mul(v->rot, a.pos) + v->pos, 0);
+            // The line to what hangs there, drawn or not.
+            if (a.other != nullptr && !a.holdsParent) e.Take(a.other->pos, 0);
+        }
         for (const StreamRec& s : v->streams) {
             VECTOR3 a, b;
             double width, level;
@@ -391,18 +416,27 @@ bool PlaceLabel(const Label& l, const Box& inside, const Taken& taken, long* tri
     const double cu = (a.x0 + a.x1) / 2, cv = (a.y0 + a.y1) / 2;
     // Directions round what it names, the likeliest first: for a hull above,
     // below, beside, at the diagonals, then between; for a marker beside it
-    // first.
-    static const double kHullTurns[] = {90,   270,   0,     180,   45,   135,   315,   225,
-                                        67.5, 112.5, 292.5, 247.5, 22.5, 157.5, 337.5, 202.5};
-    static const double kMarkerTurns[] = {0,     180,  90,    270,   315,   45,   225,   135,
-                                          337.5, 22.5, 202.5, 157.5, 292.5, 67.5, 247.5, 112.5};
-    const double* turns = l.hull ? kHullTurns : kMarkerTurns;
-    // How far out from the hull's edge or the marker's box, growing.
-    for (int ring = 0; ring < 40; ++ring) {
+    // first. Turned into steps along the page once.
+    struct Turn {
+        double du, dv;
+    };
+    auto steps = [](const double(&degrees)[16]) {
+        std::vector<Turn> out;
+        for (double d : degrees) out.push_back({std::cos(d * kPi / 180), -std::sin(d * kPi / 180)});
+        return out;
+    };
+    static const std::vector<Turn> kHullTurns =
+        steps({90, 270, 0, 180, 45, 135, 315, 225, 67.5, 112.5, 292.5, 247.5, 22.5, 157.5, 337.5, 202.5});
+    static const std::vector<Turn> kMarkerTurns =
+        steps({0, 180, 90, 270, 315, 45, 225, 135, 337.5, 22.5, 202.5, 157.5, 292.5, 67.5, 247.5, 112.5});
+    const std::vector<Turn>& turns = l.hull ? kHullTurns : kMarkerTurns;
+    // How far out from the hull's edge or the marker's box, growing to
+    // about a fifth of the view: a label further off tells little.
+    for (int ring = 0; ring < 16; ++ring) {
         const double d = 2 + ring * (ring < 4 ? 3 : 8);
-        for (int k = 0; k < 16; ++k) {
+        for (const Turn& t : turns) {
             if (--*tries < 0) return false;
-            const double turn = turns[k] * kPi / 180, du = std::cos(turn), dv = -std::sin(turn);
+            const double du = t.du, dv = t.dv;
             // The point where the label meets what it names, out along the
             // direction, and the label beyond it: its centre half its size
             // further along each axis.
@@ -431,8 +465,15 @@ double Apart(const Label& l, const Box& b) {
     return std::max(0.0, centre.Distance(b) - l.radius);
 }
 
+// Each vessel's place in the world's list, which gives it its colour.
+using Places = std::unordered_map<const Vessel*, size_t>;
+
+const char* Colour(const Places& place, const Vessel* v) {
+    return kPalette[place.at(v) % (sizeof kPalette / sizeof kPalette[0])];
+}
+
 // Draws a view; returns how many labels found no place.
-size_t DrawView(Svg& svg, Taken& fixed, const World& world, const std::vector<Vessel*>& vessels,
+size_t DrawView(Svg& svg, Taken& fixed, const Places& place, const std::vector<Vessel*>& vessels,
                 const View& view) {
     FixedTexts texts{svg, fixed};
     svg.text += "<g class=\"view\" data-view=\"" + std::string(view.name) + "\" data-scale=\"" +
@@ -487,18 +528,18 @@ size_t DrawView(Svg& svg, Taken& fixed, const World& world, const std::vector<Ve
     for (size_t i = 0; i < vessels.size(); ++i) {
         const Vessel& v = *vessels[i];
         P2 c = view.At(v.pos);
-        const char* colour = kPalette[world.IndexOf(&v) % (sizeof kPalette / sizeof kPalette[0])];
+        const char* colour = Colour(place, &v);
         svg.text += "<circle class=\"hull\" data-vessel=\"" + Escape(v.name) + "\" cx=\"" + Num(c.u) +
                     "\" cy=\"" + Num(c.v) + "\" r=\"" + Num(std::max(v.size * view.scale, 2.0)) +
                     "\" fill=\"" + colour + "\" fill-opacity=\"0.3\" stroke=\"" + colour + "\"/>\n";
     }
     // What the labels must leave free: the markers, and the texts outside.
-    Taken taken = fixed;
+    Taken taken(frame);
     std::vector<Label> names, labels;
     const std::unordered_set<const Vessel*> drawn(vessels.begin(), vessels.end());
     for (const Vessel* each : vessels) {
         const Vessel& v = *each;
-        const char* colour = kPalette[world.IndexOf(&v) % (sizeof kPalette / sizeof kPalette[0])];
+        const char* colour = Colour(place, &v);
         const P2 c = view.At(v.pos);
         const double r = std::max(v.size * view.scale, 2.0);
         // A part outside the hull is joined to it by a line from its edge.
@@ -556,7 +597,7 @@ size_t DrawView(Svg& svg, Taken& fixed, const World& world, const std::vector<Ve
             taken.Add(marker);
             // One label for the two ports of a joint, from the vessel drawn first.
             bool mateDrawnFirst =
-                d.mate != nullptr && drawn.count(d.mate) != 0 && world.IndexOf(d.mate) < world.IndexOf(&v);
+                d.mate != nullptr && drawn.count(d.mate) != 0 && place.at(d.mate) < place.at(&v);
             if (d.mate != nullptr && !mateDrawnFirst)
                 labels.push_back(Label{v.name + " dock " + std::to_string(p) + " to " + d.mate->name +
                                            " dock " + std::to_string(d.matePort),
@@ -584,7 +625,9 @@ size_t DrawView(Svg& svg, Taken& fixed, const World& world, const std::vector<Ve
     // The labels where they fit, names first; one set apart from what it
     // names gets a line to it.
     const Box inside{frame.x0 + 2, frame.y0 + 2, frame.x1 - 2, frame.y1 - 2};
-    long tries = 300000;
+    // Enough for every label of a view that has room for them; a crowded
+    // view stops trying, and says how many it left out.
+    long tries = 10000;
     size_t left = 0;
     std::string placed;
     for (const Label& l : labels) {
@@ -707,13 +750,15 @@ std::string WorldPicture(const World& world, const std::vector<Vessel*>& chosen)
     }
 
     const double width = side.left + kPanel + kRightMargin;
+    Places place;
+    for (const Vessel* v : world.Vessels()) place.emplace(v, place.size());
     Svg svg;
-    Taken fixed;
+    Taken fixed(Box{0, 0, width, kPanelTop + kPanel + kBelowPanel + 16 + 10 * kLegendRow});
     std::string views;
     size_t left = 0;
     for (const View* v : {&top, &side}) {
         Svg one;
-        left += DrawView(one, fixed, world, vessels, *v);
+        left += DrawView(one, fixed, place, vessels, *v);
         views += one.text;
     }
     std::string caption = "t = " + Num(world.SimTime()) + " s";
