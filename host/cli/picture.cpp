@@ -58,11 +58,18 @@ std::string Num(double v) {
     return s == "-0" ? "0" : s;
 }
 
-// A tick's value, short: whole metres as they are, large ones in powers of ten.
-std::string TickNum(double v) {
-    if (std::fabs(v) < 1e-9) return "0";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, std::fabs(v) >= 1e6 ? "%.3g" : "%.6g", v);
+// A tick's value with as many digits as tell it from its neighbours a step
+// away: decimals as the step needs them, and past a million a power of ten.
+std::string TickNum(double v, double step) {
+    if (std::fabs(v) < step * 1e-9) return "0";
+    const double stepPower = std::floor(std::log10(step));
+    char buf[40];
+    if (std::fabs(v) < 1e6) {
+        std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(std::clamp(-stepPower, 0.0, 9.0)), v);
+    } else {
+        int digits = static_cast<int>(std::floor(std::log10(std::fabs(v))) - stepPower) + 1;
+        std::snprintf(buf, sizeof buf, "%.*g", std::clamp(digits, 1, 17), v);
+    }
     return buf;
 }
 
@@ -498,7 +505,7 @@ size_t DrawView(Svg& svg, Taken& fixed, const Places& place, const std::vector<V
         svg.Line({u, view.top}, {u, view.top + kPanel}, origin ? "axis" : "grid", "",
                  origin ? "stroke=\"#a0a0a0\"" : "stroke=\"#eeeeee\"");
         svg.Line({u, view.top + kPanel}, {u, view.top + kPanel + 4}, "tick", "", "stroke=\"#444444\"");
-        std::string number = TickNum(value);
+        std::string number = TickNum(value, step);
         texts.Put({u - TextWidth(number, kTickSize) / 2, view.top + kPanel + 15}, "tick", number, kTickSize,
                   false, " data-value=\"" + number + "\" data-axis=\"" + view.rightAxis + "\"");
     }
@@ -508,7 +515,7 @@ size_t DrawView(Svg& svg, Taken& fixed, const Places& place, const std::vector<V
         svg.Line({view.left, v}, {view.left + kPanel, v}, origin ? "axis" : "grid", "",
                  origin ? "stroke=\"#a0a0a0\"" : "stroke=\"#eeeeee\"");
         svg.Line({view.left - 4, v}, {view.left, v}, "tick", "", "stroke=\"#444444\"");
-        std::string number = TickNum(value);
+        std::string number = TickNum(value, step);
         texts.Put({view.left - 6 - TextWidth(number, kTickSize), v + 0.35 * kTickSize}, "tick", number,
                   kTickSize, false, " data-value=\"" + number + "\" data-axis=\"" + view.upAxis + "\"");
     }
@@ -533,7 +540,7 @@ size_t DrawView(Svg& svg, Taken& fixed, const Places& place, const std::vector<V
                     "\" cy=\"" + Num(c.v) + "\" r=\"" + Num(std::max(v.size * view.scale, 2.0)) +
                     "\" fill=\"" + colour + "\" fill-opacity=\"0.3\" stroke=\"" + colour + "\"/>\n";
     }
-    // What the labels must leave free: the markers, and the texts outside.
+    // What the labels must leave free: the ports and points, and each other.
     Taken taken(frame);
     std::vector<Label> names, labels;
     const std::unordered_set<const Vessel*> drawn(vessels.begin(), vessels.end());
