@@ -64,7 +64,8 @@ TEST_F(WorkingRootTest, TheFirstRunCopiesTheInstalledRootEmptyFoldersIncluded) {
     size_t files = 0;
     for (const auto& [name, bytes] : before) files += name.back() != '/';
     EXPECT_EQ(done.copied, files);
-    EXPECT_EQ(fs::last_write_time(working / "Scripts/story.txt"), installedAt);
+    EXPECT_EQ(fs::last_write_time(working / "Scripts/story.txt"),
+              fs::last_write_time(fs::path(installed.Path()) / "Scripts/story.txt"));
     // Each copy has its file's time: the next run finds nothing to bring.
     ASSERT_TRUE(host::SyncWorkingRoot(installed.Path(), working, &done, &why)) << why;
     EXPECT_FALSE(done.made);
