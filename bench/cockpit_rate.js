@@ -15,6 +15,7 @@ const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
 const puppeteer = require('puppeteer-core');
+const { launchOptions } = require('../tests/serve/browser/chromium_launch.js');
 
 const [host, stagedRoot, benchScenario, n = '1000', seconds = '10'] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'cockpit-rate-'));
@@ -28,11 +29,7 @@ async function main() {
     '-e', 'trace off'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const first = await new Promise((resolve) => readline.createInterface({ input: server.stdout }).once('line', resolve));
   const url = first.replace(/^serving /, '');
-  const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium', headless: true, userDataDir: path.join(work, 'profile'),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--window-size=1400,1100']
-  });
+  const browser = await puppeteer.launch(launchOptions(undefined, path.join(work, 'profile')));
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1400, height: 1100 });

@@ -264,6 +264,11 @@ private:
 public:
     // Why the last step failed.
     const std::string& Why() const { return why_; }
+    // A failure that the fault hook asked for, in place of the system's.
+    bool Refuse(const std::string& why) {
+        why_ = why;
+        return false;
+    }
 
 private:
     std::string path_;  // while the file is there under its temporary name
@@ -378,14 +383,16 @@ int Save(const char* path, const void* data, size_t n, std::string* error) {
         return fail("only " + std::to_string(allowed) + " of " + std::to_string(n) + " bytes were written");
     }
     if (!temp.Write(bytes, n)) return fail(temp.Why());
-    if (Faulted(Op::Flush, tempPath, nullptr, nullptr)) return fail(Reason(errno));
-    if (!temp.Flush()) return fail(temp.Why());
-    if (Faulted(Op::Close, tempPath, nullptr, nullptr)) {
-        std::string why = Reason(errno);
-        temp.Close();
-        return fail(why);
-    }
-    if (!temp.Close()) return fail(temp.Why());
+    // The flush and the close always run, and their results are the ones
+    // looked at: a fault the hook asks for only turns a result into a
+    // failure, so that the hook's tests reach the very check that the
+    // system's own failure goes through.
+    bool flushed = temp.Flush();
+    if (Faulted(Op::Flush, tempPath, nullptr, nullptr)) flushed = temp.Refuse(Reason(errno));
+    if (!flushed) return fail(temp.Why());
+    bool closed = temp.Close();
+    if (Faulted(Op::Close, tempPath, nullptr, nullptr)) closed = temp.Refuse(Reason(errno));
+    if (!closed) return fail(temp.Why());
     if (Faulted(Op::Replace, native, nullptr, nullptr)) return fail(Reason(errno));
     if (!temp.MoveTo(native)) return fail(temp.Why());
     std::string unflushed = FlushFolder(t);

@@ -1,6 +1,9 @@
 // The modules a world loads and the vessel classes it reads: class name ->
 // Config/Vessels/<Class>.cfg (Module = <name>) -> Modules/<name>.dll, each
 // file loaded once, its entry points found by name.
+#include <cerrno>
+#include <cstring>
+
 #include "class_file.h"
 #include "definition_limits.h"
 #include "hostfile.h"
@@ -10,6 +13,29 @@
 #include "world.h"
 
 namespace host {
+
+namespace {
+
+// Why a class file did not open: the system's reason when the file is there
+// (a link loop, no permission), else the classes the root does have.
+std::string NoClassFile(const std::string& className, int code) {
+    std::string said = "no class configuration Config/Vessels/" + className + ".cfg";
+    if (code != 0 && code != ENOENT) return said + ": " + std::strerror(code);
+    std::string classes;
+    hostfile::List(
+        "Config\\Vessels\\*.cfg",
+        [](const char* name, void* ctx) {
+            std::string& list = *static_cast<std::string*>(ctx);
+            std::string file = name;
+            list += (list.empty() ? "" : ", ") + file.substr(0, file.size() - 4);
+            return true;
+        },
+        &classes);
+    return said +
+           (classes.empty() ? "; the root has no classes in Config/Vessels/" : "; the classes: " + classes);
+}
+
+}  // namespace
 
 const VesselClass* World::ClassOf(const std::string& className, std::string* error) {
     // Keyed as the file is found: its name ignoring case.
@@ -55,8 +81,9 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
     };
     if (!SafeFileName(className)) return fail("bad class name '" + className + "'");
     std::string rel = "Config\\Vessels\\" + className + ".cfg";
+    errno = 0;
     hostfile::File* f = hostfile::Open(rel.c_str(), "r");
-    if (f == nullptr) return fail("no class configuration Config/Vessels/" + className + ".cfg");
+    if (f == nullptr) return fail(NoClassFile(className, errno));
     std::string text;
     char buf[4096];
     size_t n;

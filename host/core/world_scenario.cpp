@@ -2,6 +2,7 @@
 // text is read and written in files/, the vessels read and write their own
 // blocks through scenario handles.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <unordered_set>
@@ -100,7 +101,13 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     std::error_code ec;
     if (std::filesystem::is_directory(onDisk, ec))
         return fail("cannot read scenario " + path + ": " + onDisk + " is a folder");
-    if (!ReadWhole(path, &text)) return fail("cannot read scenario " + path + " (looked in " + onDisk + ")");
+    errno = 0;
+    if (!ReadWhole(path, &text)) {
+        // The system's reason, unless it is only that nothing is there.
+        const int code = errno;
+        std::string why = code != 0 && code != ENOENT ? std::string(": ") + std::strerror(code) : "";
+        return fail("cannot read scenario " + path + " (looked in " + onDisk + ")" + why);
+    }
     if (text.size() > kMaxScenarioBytes)
         return fail("cannot read scenario " + path + ": it is larger than " + Mebibytes(kMaxScenarioBytes) +
                     " (" + std::to_string(kMaxScenarioBytes) + " bytes), the most a scenario may hold");

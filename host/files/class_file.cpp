@@ -18,7 +18,8 @@ const char* const kKeys = "ClassName, Module, Size, Mass (or EmptyMass), Inertia
 // The file's lines as hostfile::ReadLine gives them, each cut at a zero byte.
 std::vector<std::string> FileLines(const std::string& text) {
     std::vector<std::string> lines;
-    size_t at = 0;
+    // A Windows editor's byte-order mark is no part of the first line.
+    size_t at = text.size() - text::WithoutByteOrderMark(text).size();
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();

@@ -92,6 +92,12 @@ const char* FaultName(FileFault f) {
 
 FileFault g_fault = FileFault::None;
 
+// Faults after which the EVA record does not read back as written.
+bool SpoilsEvaRecord(FileFault f) {
+    return f == FileFault::Unwritable || f == FileFault::EvaUnreadable || f == FileFault::EvaShort ||
+           f == FileFault::EvaEmpty;
+}
+
 bool Contains(const char* text, const char* part) {
     return text != nullptr && std::strstr(text, part) != nullptr;
 }
@@ -481,6 +487,14 @@ void Sequence::ProbeSendsOut() {
     bool eject = Chance(0.4);
     int r = eject ? crew.EjectMember(name.c_str()) : crew.EvaMember(name.c_str());
     Log(it->first + (eject ? " ejects '" : " sends out '") + name + "': " + std::to_string(r));
+    // A figure (1, where a transfer is 2) goes out only on an EVA record
+    // that reads back whole; the add-on's figure takes whatever it reads.
+    if (r == 1 && SpoilsEvaRecord(g_fault)) {
+        failure_ = "seed " + std::to_string(seed_) + ": a figure went out under the file fault \"" +
+                   std::string(FaultName(g_fault)) + "\"\nactions:\n";
+        for (size_t i = 0; i < log_.size(); ++i) failure_ += std::to_string(i + 1) + ". " + log_[i] + "\n";
+        return;
+    }
     Check(log_.back());
 }
 

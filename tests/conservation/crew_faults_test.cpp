@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "crew_census.h"
+#include "eva_record.h"
 #include "host_run.h"
 #include "host_test.h"
 #include "scan_codes.h"
@@ -506,6 +508,59 @@ TEST_F(CrewFaults, AWaitingTransferHoldsUpOnlyItsOwnReceiver) {
     world->Run(1.0);
     EXPECT_EQ(Crew("Q"), std::vector<std::string>{CrewWord(DEE)});
     EXPECT_EQ(Check({ANN, BO, CYD, DEE, EVE}), "");
+}
+
+// A waiting transfer vessel that another module made, with no name of its
+// own: the shared record file is all that names its member, and a transfer
+// between two other ships would write its record over that one. Every
+// transfer waits for it, and the pilot reads why; once its receiver takes it
+// in, transfers go again.
+TEST_F(CrewFaults, AWaitingTransferNamedOnlyByTheSharedRecordHoldsUpEveryTransfer) {
+    const Member DEE = {"Sci", "Dee", 50, 70, 80}, EVE = {"", "Eve", 60, 80, 90},
+                 GUS = {"Pil", "Gus", 30, 40, 95}, FAY = {"Doc", "Fay", 44, 55, 66};
+    Load("Scenarios/peer.scn",
+         "BEGIN_SHIPS\n"
+         "S:Vandor\n  STATUS Free\n  POS 0 0 50\n  UMMUCREW " +
+             CrewWord(EVE) + "\n  UMMUCREW " + CrewWord(GUS) +
+             "\nEND\nP:Vandor\n  STATUS Free\n  POS 500 0 0\n  UMMUCREW " + CrewWord(DEE) +
+             "\nEND\nQ:Vandor\n  STATUS Free\n  POS 500 0 50\nEND\nEND_SHIPS\n");
+    // Fay on her way to S, full as yet, as another module sends her: her
+    // values on the vessel, her name in the shared record alone.
+    EvaRecord record{};
+    std::snprintf(record.name, sizeof(record.name), "UMmu_Doc-Fay");
+    record.valueA = FAY.a;
+    record.valueB = FAY.b;
+    record.evaValue = 100;
+    record.weight = FAY.w;
+    unsigned char bytes[EVA_RECORD_SIZE];
+    EncodeEvaRecord(record, bytes);
+    const std::string faysRecord(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    root.Write("Config/UMmutmpT.cfg", faysRecord);
+    host::Vessel* peers = Create("UMmuTS", "UMmu", _V(0, 0, 60));
+    ASSERT_NE(peers, nullptr);
+    peers->iface->CreateAttachment(true, _V(FAY.a, FAY.b, FAY.w), _V(0, 0, 0), _V(0, 0, 0), "U-Mm");
+    world->Run(1.0);
+    ASSERT_NE(Find("UMmuTS"), nullptr);
+
+    std::string error;
+    ASSERT_TRUE(world->Dock(Find("P"), 0, Find("Q"), 0, &error)) << error;
+    AltDigit("P", kKey0);
+    EXPECT_EQ(Crew("P"), std::vector<std::string>{CrewWord(DEE)});
+    EXPECT_STREQ(
+        world->DebugLine(),
+        "Alt+0: Dee stays aboard: a transfer that only the shared record file names is still on its way");
+    EXPECT_EQ(root.Read("Config/UMmutmpT.cfg"), faysRecord);
+
+    // Eve steps out of S, and S takes Fay in by the record.
+    AltDigit("S", kKey0);
+    world->Run(1.0);
+    EXPECT_EQ(Find("UMmuTS"), nullptr);
+    EXPECT_EQ(Crew("S"), (std::vector<std::string>{CrewWord(GUS), CrewWord(FAY)}));
+
+    AltDigit("P", kKey0);
+    world->Run(1.0);
+    EXPECT_EQ(Crew("Q"), std::vector<std::string>{CrewWord(DEE)});
+    EXPECT_EQ(Check({DEE, EVE, GUS, FAY}), "");
 }
 
 // Host names ignore case. A transfer whose receiver was deleted and replaced,

@@ -351,15 +351,19 @@ TEST_F(Ground, ATumblingVesselLandsUprightAndStopsTurning) {
 // A turning vessel touches down where its turn brings a touchdown point to
 // the ground, though its centre does not fall: the point's own speed is
 // that of the turn, ω × r. The probe is a round body (its moments all
-// equal), so it keeps turning about the same axis at the same rate, and a
-// point r of it stands at r·cos θ + (k × r)·sin θ + k·(k·r)·(1 - cos θ)
-// after a turn θ = |ω|·t about k = ω/|ω|.
+// equal), so it keeps turning about the same axis of its own at the same
+// rate, and a point r of it stands at F·(r·cos θ + (k × r)·sin θ +
+// k·(k·r)·(1 - cos θ)) after a turn θ = |ω|·t about k = ω/|ω|, F the way it
+// faced at the start. It lands at the end of the first step after which its
+// lowest point is in the ground and not rising; a point in the ground that
+// the turn lifts out of it is no touchdown.
 struct Turning {
     const char* name;
     double height;  // m, of the probe's origin above the ground
     double g;       // m/s², straight down
-    VECTOR3 spin;   // rad/s
+    VECTOR3 spin;   // rad/s, about the probe's own axes
     double dt;
+    MATRIX3 facing = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
 void PrintTo(const Turning& c, std::ostream* os) { *os << c.name; }
@@ -373,46 +377,66 @@ TEST_P(TurningTouchdown, LandsInTheStepItsPointReachesTheGround) {
     const VECTOR3 points[3] = {{0, -1, 1}, {-1, -1, -1}, {1, -1, -1}};
     const double rate = length(c.spin);
     const VECTOR3 k = c.spin / rate;
+    // The lowest point's height above the ground at time t, and its speed up.
+    struct Low {
+        double height, rise;
+    };
     auto lowest = [&](double t) {
-        double th = rate * t, low = 1e300;
+        double th = rate * t;
+        Low low{1e300, 0};
         for (const VECTOR3& r : points) {
             VECTOR3 at =
                 r * std::cos(th) + crossp(k, r) * std::sin(th) + k * (dotp(k, r) * (1 - std::cos(th)));
-            low = std::fmin(low, c.height - c.g * t * t / 2 + at.y);
+            VECTOR3 turning =
+                (crossp(k, r) * std::cos(th) - r * std::sin(th) + k * (dotp(k, r) * std::sin(th))) * rate;
+            double h = c.height - c.g * t * t / 2 + mul(c.facing, at).y;
+            if (h < low.height) low = Low{h, mul(c.facing, turning).y - c.g * t};
         }
         return low;
     };
-    double lo = 0, hi = 0;
-    while (lowest(hi) >= 0) {
-        lo = hi;
-        hi += 1e-3;
+    int step = 0;
+    for (int n = 1; step == 0 && n <= 1000; ++n) {
+        Low low = lowest(n * c.dt);
+        // Neither at the ground nor at the top of its rise: a step end that
+        // cannot be told either way makes no test.
+        ASSERT_GT(std::fabs(low.height), 1e-6) << "at the ground at the end of step " << n;
+        if (low.height < 0) {
+            ASSERT_GT(std::fabs(low.rise), 1e-6) << "neither rising nor sinking at the end of step " << n;
+            if (low.rise < 0) step = n;
+        }
     }
-    for (int i = 0; i < 100; ++i) (lowest((lo + hi) / 2) >= 0 ? lo : hi) = (lo + hi) / 2;
-    const double contact = hi;
-    const int step = static_cast<int>(std::ceil(contact / c.dt));
-    ASSERT_GT(step - contact / c.dt, 0.01) << "contact too close to the end of a step to tell";
     ASSERT_GT(step, 1);
-    // Still in the ground and going down at the step's end: whether a host
-    // finds contact at the step's end or within it, this is the step.
-    ASSERT_LT(lowest(step * c.dt + 1e-6), lowest(step * c.dt));
-    ASSERT_LT(lowest(step * c.dt), 0);
 
     Vessel* p = Create("P", "Probe", _V(0, c.height, 0));
-    world->Spin(p, c.spin);
+    world->Reposition(p, p->pos, c.facing, _V(0, 0, 0), c.spin);
     world->SetStepLength(c.dt);
     world->Step(step - 1);
-    EXPECT_EQ(p->status, 0) << "landed before its point reached the ground at " << contact << " s";
+    EXPECT_EQ(p->status, 0) << "landed before step " << step;
     world->Step();
-    EXPECT_EQ(p->status, 1) << "not landed in the step its point reached the ground at " << contact << " s";
+    EXPECT_EQ(p->status, 1) << "not landed in step " << step;
 }
 
-INSTANTIATE_TEST_SUITE_P(Spins, TurningTouchdown,
-                         ::testing::Values(Turning{"PitchingOntoItsFrontPoint", 1.2, 0, {0.5, 0, 0}, 0.1},
-                                           Turning{"PitchingInLongSteps", 1.2, 0, {0.5, 0, 0}, 0.25},
-                                           Turning{"BankingOntoASidePoint", 1.2, 0, {0, 0, 0.8}, 0.05},
-                                           Turning{"TurningAboutATiltedAxis", 1.3, 0, {-0.3, 0.2, 0.4}, 0.1},
-                                           Turning{"PitchingWhileItFalls", 1.3, 1.62, {1.5, 0, 0}, 0.05}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Spins, TurningTouchdown,
+    ::testing::Values(
+        Turning{"PitchingOntoItsFrontPoint", 1.2, 0, {0.5, 0, 0}, 0.1},
+        Turning{"PitchingInLongSteps", 1.2, 0, {0.5, 0, 0}, 0.25},
+        Turning{"BankingOntoASidePoint", 1.2, 0, {0, 0, 0.8}, 0.05},
+        Turning{"TurningAboutATiltedAxis", 1.3, 0, {-0.3, 0.2, 0.4}, 0.1},
+        Turning{"PitchingWhileItFalls", 1.3, 1.62, {1.5, 0, 0}, 0.05},
+        // Its nose along global x and its x axis along -z: rolling about its
+        // own z axis, it pitches about global x.
+        Turning{"RollingWhileTurnedAQuarter", 1.2, 0, {0, 0, -0.5}, 0.1, {0, 0, 1, 0, 1, 0, -1, 0, 0}},
+        // Nose down, its front point 0.1 m in the ground, pitching up: the
+        // point rises out, and its back points come down later.
+        Turning{"RisingOutOfTheGround",
+                1.0,
+                0,
+                {-0.6, 0, 0},
+                0.1,
+                {1, 0, 0, 0, 0.99500416527802582, -0.099833416646828155, 0, 0.099833416646828155,
+                 0.99500416527802582}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A point that dips under the ground and comes out again within one step
 // touches down all the same. Turning about x at 0.5 rad/s, 1.2 m up, the

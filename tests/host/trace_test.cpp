@@ -96,21 +96,27 @@ TEST_F(TraceTest, EachVesselKeepsAWindowOfItsNewestLinesAndCountsTheCallsItDropp
 
 // The count says how many calls went, not how many lines: the markers that
 // went with them are not counted, whether they left in whole blocks or were
-// cut off when the trace was printed.
+// cut off when the trace was printed, and wherever a block ended, in a call
+// or in a marker. The looked-up names change length from round to round, so
+// that the runs of a hundred lengths end blocks at every place in a round.
 TEST_F(TraceTest, TheDroppedCountLeavesMarkersOut) {
     world->SetTraceWindow(4);
     Vessel* p = Create("P", "Probe");
     Trace(p);
-    const int rounds = 1000;
-    for (int i = 0; i < rounds; ++i) {
-        world->EnterCallback(p, "clbkPostStep");
-        p->iface->GetSize();
-        world->LeaveCallback();
+    auto name = [](int round) { return std::string(1 + round % 29, static_cast<char>('a' + round % 26)); };
+    auto call = [&](int round) { return "oapiGetVesselByName(\"" + name(round) + "\") -> null"; };
+    for (int rounds = 1000; rounds < 1100; ++rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            world->EnterCallback(p, "clbkPostStep");
+            oapiGetVesselByName(name(i).c_str());
+            world->LeaveCallback();
+        }
+        // A marker and a call a round; the window holds the last two rounds.
+        ASSERT_EQ(Trace(p),
+                  (Lines{"# " + std::to_string(rounds - 2) + " earlier calls dropped", "# clbkPostStep t=0",
+                         call(rounds - 2), "# clbkPostStep t=0", call(rounds - 1)}))
+            << rounds << " rounds";
     }
-    // A marker and a call a round; the window holds the last two rounds.
-    EXPECT_EQ(Trace(p),
-              (Lines{"# " + std::to_string(rounds - 2) + " earlier calls dropped", "# clbkPostStep t=0",
-                     "GetSize() -> 2", "# clbkPostStep t=0", "GetSize() -> 2"}));
 }
 
 TEST_F(TraceTest, CallsOfEveryLengthComeBackWholeAcrossBlocks) {

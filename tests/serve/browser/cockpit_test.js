@@ -12,8 +12,9 @@ const os = require('node:os');
 const path = require('node:path');
 const readline = require('node:readline');
 const puppeteer = require('puppeteer-core');
+const { launchOptions } = require('./chromium_launch.js');
 
-const [hostProgram, stagedRoot, shots, chromium = '/usr/bin/chromium'] = process.argv.slice(2);
+const [hostProgram, stagedRoot, shots, chromium] = process.argv.slice(2);
 if (!hostProgram || !stagedRoot || !shots) {
   console.log('usage: node cockpit_test.js HOST_PROGRAM STAGED_ROOT SCREENSHOT_DIR [CHROMIUM]');
   process.exit(2);
@@ -79,13 +80,7 @@ const shownTime = (page) => page.$eval('#time', (t) => Number(t.textContent));
 async function main() {
   const run = startHost();
   const url = await run.url;
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: path.join(work, 'profile'),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--window-size=1400,1100']
-  });
+  const browser = await puppeteer.launch(launchOptions(chromium, path.join(work, 'profile')));
   const consoleErrors = [];
   try {
     const page = await browser.newPage();
