@@ -341,6 +341,15 @@ double FlyToGround(const Body& body, const std::vector<Segment>& burn, const Gro
     Flight flight(body, burn, ground, g);
     double start = LowestHeight(body, ground);
     MoveBody(body, burn, g, left);
+    if (start < -kHeight) {
+        // It sets out with a point in the ground, turning out of it: only a
+        // point that is in the ground and going deeper at the flight's end
+        // touches down, then.
+        Lowest end = LowestPoint(body, ground);
+        if (!(end.height < -kHeight && end.rise <= 0)) return kNever;
+        *impact = end;
+        return left;
+    }
     double end = LowestHeight(body, ground);
     double bend = Bending(body, burn, g);
     // Far above the ground for the whole flight: the common case, one move.
@@ -403,13 +412,23 @@ void Settle(const Body& body, const Ground& ground) {
 StepReport GroundStep(Body& body, const std::vector<Segment>& burn, const Ground& ground,
                       const VECTOR3& gravity, double dt) {
     StepReport report;
-    // A free body under the ground at the start (put there, or the ground
-    // put over it) is set on it first, rising or not.
-    if (!body.landed) {
-        double height = LowestHeight(body, ground);
-        if (height < -kHeight) {
+    // A free body with a point in the ground at the start: one whose centre
+    // of mass is under the ground too (put there, or the ground put over
+    // it) is set on it first, rising or not; one whose point sinks deeper
+    // touches down at once; one whose point turns out of the ground flies on.
+    if (!body.landed && LowestHeight(body, ground) < -kHeight) {
+        Lowest low = LowestPoint(body, ground);
+        const Craft* lead = body.lead;
+        double centre = (lead->pos.y - ground.height) + lead->posLow.y + mul(lead->rot, body.centre).y;
+        if (centre < 0) {
             report.under = true;
-            report.depth = -height;
+            report.depth = -low.height;
+            body.landed = true;
+        } else if (low.rise <= 0) {
+            report.touchedDown = true;
+            report.sink = -low.rise;
+            const Craft* stand = Standing(body);
+            report.along = std::hypot(stand->vel.x, stand->vel.z);
             body.landed = true;
         }
     }
@@ -434,6 +453,9 @@ StepReport GroundStep(Body& body, const std::vector<Segment>& burn, const Ground
             double hit = FlyToGround(body, rest, ground, gravity, dt - t, &impact);
             if (hit == kNever) break;
             t += hit;
+            // Set down now: the moment may be the step's end.
+            Settle(body, ground);
+            SetLanded(body, true);
             body.landed = true;
             if (!report.touchedDown) {
                 report.touchedDown = true;

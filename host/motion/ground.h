@@ -35,8 +35,8 @@ struct StepReport {
     // `along` m/s (the first touchdown of the step).
     bool touchedDown = false;
     double at = 0, sink = 0, along = 0;
-    // It began the step free with its lowest point `depth` m under the
-    // ground, and was set on it.
+    // It began the step free with its centre of mass under the ground, its
+    // lowest point `depth` m under it, and was set on it.
     bool under = false;
     double depth = 0;
 };

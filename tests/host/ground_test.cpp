@@ -140,14 +140,17 @@ TEST_F(Ground, AHardTouchdownIsToldWithItsSpeed) {
     EXPECT_EQ(soft->status, 1);
 }
 
-// A free vessel found under the ground, sinking or rising, is set on it at
-// the start of its step with a warning, instead of being lifted up at the
-// step's end or passing up through it.
+// A free vessel found under the ground, its centre of mass too, sinking or
+// rising, is set on it at the start of its step with a warning, instead of
+// being lifted up at the step's end or passing up through it. One with only
+// its points in the ground, sinking, touches down at once.
 TEST_F(Ground, AVesselUnderTheGroundIsSetOnItAndTold) {
     Flat(_V(0, -kG, 0), 5);
     Vessel* deep = Create("Deep", "Probe", _V(0, -95, 0));
     Vessel* rising = Create("Rising", "Probe", _V(20, 3, 0));
     world->Reposition(rising, rising->pos, rising->rot, _V(0, 40, 1), _V(0, 0, 0));
+    Vessel* grazing = Create("Grazing", "Probe", _V(40, 5.95, 0));
+    world->Reposition(grazing, grazing->pos, grazing->rot, _V(0, -2, 1), _V(0, 0, 0));
     world->TakeWarnings();
     world->SetStepLength(0.5);
     world->Step();
@@ -155,13 +158,14 @@ TEST_F(Ground, AVesselUnderTheGroundIsSetOnItAndTold) {
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0], "Deep: 101 m under the ground at t 0 s; set on it");
     EXPECT_EQ(warnings[1], "Rising: 3 m under the ground at t 0 s; set on it");
-    for (Vessel* v : {deep, rising}) {
+    for (Vessel* v : {deep, rising, grazing}) {
         EXPECT_EQ(v->status, 1) << v->name;
         EXPECT_EQ(v->pos.y, 6.0) << v->name;
         EXPECT_EQ(v->vel.y, 0.0) << v->name;
     }
-    // Its speed along the ground it keeps, against friction.
+    // Its speed along the ground it keeps, against friction from the start.
     EXPECT_NEAR(rising->vel.z, 1 - kMuAlong * kG * 0.5, 1e-12);
+    EXPECT_NEAR(grazing->vel.z, 1 - kMuAlong * kG * 0.5, 1e-12);
 }
 
 class SlideAtStep : public Ground, public ::testing::WithParamInterface<double> {};
