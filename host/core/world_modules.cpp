@@ -82,13 +82,8 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
     if (!SafeFileName(className)) return fail("bad class name '" + className + "'");
     std::string rel = "Config\\Vessels\\" + className + ".cfg";
     errno = 0;
-    hostfile::File* f = hostfile::Open(rel.c_str(), "r");
-    if (f == nullptr) return fail(NoClassFile(className, errno));
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text.append(buf, n);
-    hostfile::Close(f);
+    if (!hostfile::Load(rel.c_str(), &text)) return fail(NoClassFile(className, errno));
     VesselClass cls;
     cls.name = className;
     cls.cfgPath = hostfile::Resolve(rel.c_str());

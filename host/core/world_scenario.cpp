@@ -24,21 +24,6 @@ using text::Trim;
 using text::TrimLeft;
 using text::Words;
 
-// The file's bytes, up to one past the most a scenario may hold: a larger
-// file, or one that never ends (a device), is known as such without
-// reading it all.
-bool ReadWhole(const std::string& path, std::string* text) {
-    hostfile::File* f = hostfile::Open(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    char buf[65536];
-    size_t n;
-    while (text->size() <= kMaxScenarioBytes &&
-           (n = hostfile::Read(f, buf, std::min(sizeof buf, kMaxScenarioBytes + 1 - text->size()))) > 0)
-        text->append(buf, n);
-    hostfile::Close(f);
-    return true;
-}
-
 std::string Mebibytes(size_t bytes) { return fmt::Num(static_cast<double>(bytes) / (1 << 20)) + " MiB"; }
 
 // What the host's own reader takes; any other line is the vessel's business.
@@ -102,7 +87,9 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     if (std::filesystem::is_directory(onDisk, ec))
         return fail("cannot read scenario " + path + ": " + onDisk + " is a folder");
     errno = 0;
-    if (!ReadWhole(path, &text)) {
+    // One byte past the most a scenario may hold tells a file that is too
+    // large, or never ends (a device), without reading all of it.
+    if (!hostfile::Load(path.c_str(), &text, kMaxScenarioBytes)) {
         // The system's reason, unless it is only that nothing is there.
         const int code = errno;
         std::string why = code != 0 && code != ENOENT ? std::string(": ") + std::strerror(code) : "";

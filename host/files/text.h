@@ -66,14 +66,20 @@ inline std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
-// A whole word that is a finite decimal number ("12", "-0.5", "1e-3"); the
-// hexadecimal and named forms strtod also knows are not numbers to a user.
-inline bool Number(const std::string& word, double* out) {
+// Only the characters a decimal number is written with: the hexadecimal and
+// named forms strtod also knows ("0x1p3", "inf") are not numbers to a user.
+inline bool DecimalCharacters(const std::string& word) {
     if (word.empty()) return false;
     for (char c : word)
         if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.' && c != 'e' &&
             c != 'E')
             return false;
+    return true;
+}
+
+// A whole word that is a finite decimal number ("12", "-0.5", "1e-3").
+inline bool Number(const std::string& word, double* out) {
+    if (!DecimalCharacters(word)) return false;
     char* end = nullptr;
     *out = std::strtod(word.c_str(), &end);
     return end == word.c_str() + word.size() && std::isfinite(*out);
@@ -82,11 +88,7 @@ inline bool Number(const std::string& word, double* out) {
 // A word written as a decimal number that no double holds ("1e400", "-2e308"):
 // a number to whoever wrote it, out of range to the host, and said so.
 inline bool OutOfRange(const std::string& word) {
-    if (word.empty()) return false;
-    for (char c : word)
-        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.' && c != 'e' &&
-            c != 'E')
-            return false;
+    if (!DecimalCharacters(word)) return false;
     char* end = nullptr;
     double v = std::strtod(word.c_str(), &end);
     return end == word.c_str() + word.size() && std::isinf(v);
