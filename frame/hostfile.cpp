@@ -325,6 +325,19 @@ size_t Read(File* f, void* buf, size_t n) {
     return std::fread(buf, 1, want, f->fp);
 }
 
+bool Load(const char* path, std::string* text, size_t limit) {
+    File* f = Open(path, "rb");
+    if (f == nullptr) return false;
+    text->clear();
+    const size_t most = limit == SIZE_MAX ? limit : limit + 1;
+    char buf[65536];
+    size_t n;
+    while (text->size() < most && (n = Read(f, buf, std::min(sizeof buf, most - text->size()))) > 0)
+        text->append(buf, n);
+    Close(f);
+    return true;
+}
+
 bool ReadLine(File* f, char* buf, size_t size) {
     if (f == nullptr || buf == nullptr || size == 0) return false;
     size_t limit = size - 1;

@@ -10,6 +10,7 @@
 #define FRAME_HOSTFILE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #if defined(_WIN32) && defined(HOSTFILE_BUILD)
@@ -57,6 +58,12 @@ HOSTFILE_API std::string Resolve(const char* path);
 HOSTFILE_API File* Open(const char* path, const char* mode);
 // Bytes read; fewer at the end of the file or on a failure.
 HOSTFILE_API size_t Read(File* f, void* buf, size_t n);
+// The whole file into *text (replacing what it held), but no more than
+// limit bytes and one: a file larger than the limit, or one that never ends
+// (a device), is known as such without reading all of it. False, with errno
+// as the open left it, when the file cannot be opened; a read that fails
+// ends the text there, as Read does.
+HOSTFILE_API bool Load(const char* path, std::string* text, size_t limit = SIZE_MAX);
 // One line without its line end, cut to size - 1 bytes and always terminated;
 // the rest of an overlong line is skipped. False at the end of the file.
 HOSTFILE_API bool ReadLine(File* f, char* buf, size_t size);

@@ -26,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(cls.module.empty() || host::SafeFileName(cls.module));
     FUZZ_CHECK(!cls.hasSize || std::isfinite(cls.size));
     FUZZ_CHECK(!cls.hasMass || std::isfinite(cls.mass));
+    FUZZ_CHECK(!cls.hasInertia || Finite(cls.inertia));
+    for (const VECTOR3& p : cls.touchdown) FUZZ_CHECK(Finite(p));
+    // What it passed over is told with its place in the file.
+    for (const std::string& note : cls.notes) FUZZ_CHECK(note.rfind("Config/Vessels/X.cfg:", 0) == 0);
     for (const auto* list : {&cls.points, &cls.docks})
         for (const host::VesselClass::Point& p : *list)
             FUZZ_CHECK(Finite(p.pos) && Finite(p.dir) && Finite(p.rot));

@@ -51,13 +51,8 @@ void MemoryRoot::Put(const std::string& relative, const std::string& text) {
 }
 
 std::string MemoryRoot::Get(const std::string& relative) {
-    hostfile::File* f = hostfile::Open(relative.c_str(), "rb");
-    if (f == nullptr) return std::string();
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text.append(buf, n);
-    hostfile::Close(f);
+    hostfile::Load(relative.c_str(), &text);
     return text;
 }
 

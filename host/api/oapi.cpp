@@ -121,10 +121,7 @@ double oapiGetEmptyMass(OBJHANDLE hVessel) {
 void oapiSetEmptyMass(OBJHANDLE hVessel, double mass) {
     World* w = W();
     TRACE(w, "oapiSetEmptyMass", hVessel, mass);
-    if (Vessel* v = w ? w->FromHandle(hVessel) : nullptr) {
-        w->Changing(v);
-        v->emptyMass = mass;
-    }
+    if (Vessel* v = w ? w->FromHandle(hVessel) : nullptr) w->SetEmptyMass(v, mass, "oapiSetEmptyMass");
 }
 
 OBJHANDLE oapiCreateVessel(const char* name, const char* classname, const VESSELSTATUS& status) {

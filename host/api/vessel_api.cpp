@@ -247,20 +247,18 @@ DEFINE_SETTER(SetYawMomentScale, double, yawMomentScale)
 
 #undef DEFINE_SETTER
 
+void VESSEL::SetEmptyMass(double m) const {
+    Self s = Me(hVessel_);
+    if (!s) return;
+    TRACE(s, "SetEmptyMass", m);
+    s.w->SetEmptyMass(s.v, m);
+}
+
 void VESSEL::SetPMI(const VECTOR3& pmi) const {
     Self s = Me(hVessel_);
     if (!s) return;
     TRACE(s, "SetPMI", pmi);
-    s.w->Changing(s.v);
-    s.v->pmi = pmi;
-}
-
-void VESSEL::SetEmptyMass(double mass) const {
-    Self s = Me(hVessel_);
-    if (!s) return;
-    TRACE(s, "SetEmptyMass", mass);
-    s.w->Changing(s.v);
-    s.v->emptyMass = mass;
+    s.w->SetPmi(s.v, pmi);
 }
 
 void VESSEL::SetCOG_elev(double h) const {
@@ -480,6 +478,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
     t.pRef = p_ref;
     s.v->thrusters.push_back(t);
     TRACE(s, "CreateThruster", pos, dir, maxth0, hp, isp0, isp_ref, p_ref).Returns(t.handle);
+    s.w->CheckThruster(s.v, t);
     return As<THRUSTER_HANDLE>(t.handle);
 }
 

@@ -55,8 +55,9 @@ const std::vector<CommandHelp>& Commands() {
         {"save FILE", "write the scenario (into the root, or an absolute path)"},
         {"echo TEXT", "print the text"},
         {"draw world FILE.svg [NAME...]",
-         "a picture of the vessels (all by default) from above and from the side"},
-        {"draw hud NAME FILE.svg", "a picture of the vessel's HUD texts where they are painted"},
+         "a picture of the vessels (all by default) from above and from the side; says 'picture: FILE.svg'"},
+        {"draw hud NAME FILE.svg",
+         "a picture of the vessel's HUD texts where they are painted; says the file"},
         {"print vessels", "one line per vessel: INDEX NAME CLASS"},
         {"print names", "the vessels' names on one line, after 'vessels:'"},
         {"print where NAME [in OTHER]",
@@ -99,6 +100,13 @@ bool Cli::Run(const std::string& line, std::string* error) {
     Vessel* v = named.empty() ? nullptr : named[0];
     std::string why;
     auto steps = [&](long n) {
+        // A step the world cannot take to the host's accuracy is refused
+        // before anything moves.
+        std::vector<World::RefusedStep> refused = world_.StepsRefusedAt(world_.StepLength());
+        if (!refused.empty()) {
+            why = DescribeRefusal(refused.front(), world_.StepLength());
+            return false;
+        }
         progress_.Begin(world_.SimTime(), world_.SimTime() + n * world_.StepLength());
         bool done = guard_.Step(world_, n, &progress_, &why);
         progress_.End();
@@ -195,10 +203,13 @@ bool Cli::Run(const std::string& line, std::string* error) {
             ok = world_.SaveScenario(c.text, &why);
             break;
         case Command::DrawWorld:
-            ok = world_.WriteWhole(c.text, WorldPicture(world_, named), &why);
-            break;
         case Command::DrawHud:
-            ok = world_.WriteWhole(c.text, HudPicture(v->name, world_.PaintHud(v)), &why);
+            ok = world_.WriteWhole(c.text,
+                                   c.kind == Command::DrawWorld ? WorldPicture(world_, named)
+                                                                : HudPicture(v->name, world_.PaintHud(v)),
+                                   &why);
+            // Where it went, for whoever wants to look at it.
+            if (ok) out_ << "picture: " << c.text << "\n";
             break;
         case Command::Print:
             ok = Print(c, named, &why);

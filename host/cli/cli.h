@@ -36,9 +36,11 @@ public:
     // Where warnings go ("warning: " and the note, one a line); none when null.
     void SetWarnings(std::ostream* warnings) { warnings_ = warnings; }
     // A terminal for the progress bar of runs that take longer than
-    // showAfter seconds; none when null.
-    void SetProgress(std::ostream* terminal, double showAfter = 1.0) {
-        progress_ = Progress(terminal, showAfter);
+    // showAfter seconds, and what tells its width (standard error's when
+    // not given); none when null.
+    void SetProgress(std::ostream* terminal, double showAfter = 1.0,
+                     std::function<int()> columns = StderrColumns) {
+        progress_ = Progress(terminal, showAfter, std::move(columns));
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "cli_main.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "run_guard.h"
 #include "shown_output.h"
 #include "text.h"
+#include "working_root.h"
 
 namespace fs = std::filesystem;
 
@@ -25,18 +27,24 @@ using text::Shown;
 
 namespace {
 
-// The root staged beside the program in the build tree, else the one
-// installed with it.
-std::string DefaultRoot(const char* argv0) {
+// The root a run works in when given none: the one staged beside the
+// program in the build tree, else a working copy of the user's own of the
+// one installed with it (installed says which).
+struct DefaultRoot {
+    fs::path root, installed;
+};
+
+DefaultRoot FindDefaultRoot(const char* argv0) {
     std::error_code ec;
     fs::path exe = loader::ProgramFile();
     if (exe.empty()) exe = fs::absolute(argv0, ec);
     fs::path staged = exe.parent_path().parent_path() / "hostroot";
 #ifdef HOSTROOT_FROM_BIN
     fs::path installed = (exe.parent_path() / HOSTROOT_FROM_BIN).lexically_normal();
-    if (!fs::is_directory(staged, ec) && fs::is_directory(installed, ec)) return installed.string();
+    if (!fs::is_directory(staged, ec) && fs::is_directory(installed, ec))
+        return DefaultRoot{UserRootFolder(), installed};
 #endif
-    return staged.string();
+    return DefaultRoot{staged, {}};
 }
 
 struct Source {
@@ -72,13 +80,14 @@ std::string ScriptTooLarge() {
 const char* const kUsage =
     "usage: headless-host [--root DIR] [--serve [ADDR:]PORT] [-e COMMAND]... [SCRIPT|-]...\n";
 
-void Help(std::ostream& out) {
+void Help(std::ostream& out, const DefaultRoot& root) {
     out << kUsage
         << "\nRuns vessel modules without the simulator. Commands come from -e arguments, script\n"
            "files (one command a line) and, for -, standard input, in the order given. Scripts are\n"
            "looked for where you stand, then in the root; scenarios and saves are in the root\n"
-           "(default: the root staged or installed with the program). Blank lines and # comments\n"
-           "are skipped. The first failing command stops the run with exit status 1.\n\n"
+           "(default: the root staged with the program in its build tree, else a working copy of\n"
+           "the installed one that is the user's own). Blank lines and # comments are skipped.\n"
+           "The first failing command stops the run with exit status 1.\n\n"
            "With --serve, the commands set the world up and the program then serves it live\n"
            "over HTTP (a page and an API) until it gets SIGINT or SIGTERM; it binds 127.0.0.1\n"
            "unless given ADDR, and PORT 0 picks a free port. See docs/cockpit.md.\n\n"
@@ -87,6 +96,9 @@ void Help(std::ostream& out) {
     for (const CommandHelp& c : Commands()) width = std::max(width, std::strlen(c.syntax));
     for (const CommandHelp& c : Commands())
         out << "  " << c.syntax << std::string(width + 2 - std::strlen(c.syntax), ' ') << c.effect << "\n";
+    out << "\nDefault root: " << (root.root.empty() ? std::string("none (set HOME)") : root.root.string());
+    if (!root.installed.empty()) out << ", a copy of " << root.installed.string();
+    out << "\n";
 }
 
 }  // namespace
@@ -133,7 +145,7 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
             else
                 sources.push_back(Source{Source::Inline, argv[++i], ++inlineCount, {}});
         } else if (a == "-h" || a == "--help") {
-            Help(out);
+            Help(out, FindDefaultRoot(argv[0]));
             return 0;
         } else if (a == "-") {
             if (input) {
@@ -150,7 +162,42 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
             sources.push_back(Source{Source::Script, a, 0, Shown(a, 200)});
         }
     }
-    if (root.empty()) root = DefaultRoot(argv[0]);
+    if (sources.empty() && !serving) {
+        // A root alone is no run: say so rather than end as if one had gone well.
+        err << kUsage << "error: nothing to run on the root " << Shown(root, 200)
+            << ": give -e COMMAND or a SCRIPT (headless-host --help lists the commands)\n";
+        return 2;
+    }
+    if (root.empty()) {
+        DefaultRoot found = FindDefaultRoot(argv[0]);
+        if (!found.installed.empty()) {
+            // An installed root is only ever read: runs write saves and
+            // pictures, and add-on builds copy their roots from it.
+            if (found.root.empty()) {
+                err << "error: no folder for a working copy of the installed root "
+                    << found.installed.string() << ": set HOME (or XDG_DATA_HOME), or give --root DIR\n";
+                return 1;
+            }
+            RootSync sync;
+            std::string why;
+            if (!SyncWorkingRoot(found.installed, found.root, &sync, &why)) {
+                err << "error: " << why << " (--root DIR gives another root)\n";
+                return 1;
+            }
+            if (sync.made)
+                err << "note: working in " << found.root.string()
+                    << ", a copy made now of the installed root " << found.installed.string()
+                    << " (--root DIR gives another root)\n";
+            else if (sync.copied > 0)
+                err << "note: " << sync.copied << (sync.copied == 1 ? " file" : " files")
+                    << " brought from the installed root " << found.installed.string() << " into "
+                    << found.root.string() << "\n";
+            for (const std::string& p : sync.problems)
+                err << "warning: not brought from the installed root, the working root's own stays: " << p
+                    << "\n";
+        }
+        root = found.root.string();
+    }
     // A script is found where the user stands, else in the root; the session
     // below works in the root, so every path is made absolute first.
     std::error_code ec;
@@ -160,6 +207,24 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
         fs::path p(s.text);
         fs::path here = fs::absolute(p, ec);
         fs::path there = (rootPath / p).lexically_normal();
+        // A name that is there but cannot be followed (a link loop, a folder
+        // that may not be entered) is said with the system's reason, not
+        // taken for nothing there.
+        auto blocked = [](const fs::path& at, std::string* why) {
+            std::error_code status;
+            if (fs::exists(at, status) || !status) return false;
+            *why = status.message();
+            return true;
+        };
+        std::string why;
+        fs::path stuck = blocked(here, &why)                                                 ? here
+                         : !p.is_absolute() && !fs::exists(here, ec) && blocked(there, &why) ? there
+                                                                                             : fs::path();
+        if (!stuck.empty()) {
+            err << "error: " << s.display << ": cannot read the script (" << stuck.string() << "): " << why
+                << "\n";
+            return 1;
+        }
         if (fs::exists(here, ec) || p.is_absolute()) {
             s.text = here.string();
         } else if (fs::exists(there, ec)) {
@@ -212,6 +277,8 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
                 return 1;
             }
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            // What a Windows editor writes first is no part of the first command.
+            if (lineNo == 1) line = std::string(text::WithoutByteOrderMark(line));
             if (run(line, display + ":" + std::to_string(lineNo)) != 0) return 1;
         }
         return 0;
@@ -223,9 +290,12 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
             } else if (s.kind == Source::Input) {
                 if (lines(in, "-") != 0) return 1;
             } else {
+                errno = 0;
                 std::ifstream file(s.text, std::ios::binary);
                 if (!file) {
-                    err << "error: " << s.display << ": cannot read the script (" << s.text << ")\n";
+                    const int code = errno;
+                    err << "error: " << s.display << ": cannot read the script (" << s.text << ")"
+                        << (code != 0 ? std::string(": ") + std::strerror(code) : std::string()) << "\n";
                     return 1;
                 }
                 if (lines(file, s.display) != 0) return 1;

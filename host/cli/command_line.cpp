@@ -83,21 +83,27 @@ bool ParseCommand(const std::string& rawLine, Command* out, std::string* error) 
     Command& c = *out;
     auto argc = [&](size_t lo, size_t hi) { return w.size() >= lo + 1 && w.size() <= hi + 1; };
     auto usage = [&](const char* text) { return fail(std::string("usage: ") + text); };
-    auto numbers = [&](size_t first, size_t n, double* values) {
-        for (size_t i = 0; i < n; ++i)
-            if (!Number(w[first + i], &values[i])) {
+    // `range` says what the numbers may be, for one too large for a double.
+    auto numbers = [&](size_t first, size_t n, double* values, const std::string& range = std::string()) {
+        for (size_t i = 0; i < n; ++i) {
+            if (Number(w[first + i], &values[i])) continue;
+            if (text::OutOfRange(w[first + i]))
+                fail("number " + Shown(w[first + i]) + " is out of range" +
+                     (range.empty() ? "" : ": " + range));
+            else
                 fail("bad number '" + Shown(w[first + i]) + "': a number is decimal, like 12, -0.5 or 1e-3");
-                return false;
-            }
+            return false;
+        }
         return true;
     };
     auto vector = [&](size_t first, double bound, const char* what, VECTOR3* v) {
+        const std::string range =
+            std::string(what) + " lies from -" + fmt::Num(bound) + " to " + fmt::Num(bound) + " on each axis";
         double p[3];
-        if (!numbers(first, 3, p)) return false;
+        if (!numbers(first, 3, p, range)) return false;
         *v = _V(p[0], p[1], p[2]);
         if (WithinBounds(*v, bound)) return true;
-        fail(std::string(what) + " lies from -" + fmt::Num(bound) + " to " + fmt::Num(bound) +
-             " on each axis");
+        fail(range);
         return false;
     };
     auto port = [&](const std::string& word, int* p) {
@@ -133,10 +139,10 @@ bool ParseCommand(const std::string& rawLine, Command* out, std::string* error) 
     } else if (cmd == "dt") {
         c.kind = Command::Dt;
         if (!argc(1, 1)) return usage("dt S");
-        if (!numbers(1, 1, &c.number)) return false;
-        if (c.number < kMinStepLength || c.number > kMaxStepLength)
-            return fail("the step length lies from " + fmt::Num(kMinStepLength) + " to " +
-                        fmt::Num(kMaxStepLength) + " s");
+        const std::string range = "the step length lies from " + fmt::Num(kMinStepLength) + " to " +
+                                  fmt::Num(kMaxStepLength) + " s";
+        if (!numbers(1, 1, &c.number, range)) return false;
+        if (c.number < kMinStepLength || c.number > kMaxStepLength) return fail(range);
     } else if (cmd == "step") {
         c.kind = Command::Step;
         if (!argc(0, 1)) return usage("step [N]");
@@ -183,7 +189,7 @@ bool ParseCommand(const std::string& rawLine, Command* out, std::string* error) 
             return fail("unknown thruster group '" + Shown(w[2]) + "': a group is a number 0-14 or one of " +
                         "main, retro, hover, pitchup, pitchdown, yawleft, yawright, bankleft, bankright, " +
                         "right, left, up, down, forward, back");
-        if (!numbers(3, 1, &c.number)) return false;
+        if (!numbers(3, 1, &c.number, "a thrust level lies from 0 to 1")) return false;
         if (c.number < 0 || c.number > 1) return fail("a thrust level lies from 0 to 1");
         c.names = {w[1]};
     } else if (cmd == "dock") {

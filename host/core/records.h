@@ -76,6 +76,7 @@ struct StreamRec {
 struct Vessel : Craft {
     Vessel(VesselState& state, uint32_t slot)
         : Craft(state.BlockOf(slot).pos[VesselState::At(slot)],
+                state.BlockOf(slot).posLow[VesselState::At(slot)],
                 state.BlockOf(slot).vel[VesselState::At(slot)],
                 state.BlockOf(slot).rot[VesselState::At(slot)],
                 state.BlockOf(slot).angVel[VesselState::At(slot)],

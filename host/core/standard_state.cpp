@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "mathutil.h"
 #include "value_text.h"
 
 namespace host {
 
 namespace {
+
+// m: the least part of a place below its double's resolution that a save
+// writes.
+const double kFinePlace = 1e-9;
 
 std::string Join(const std::vector<std::string>& parts) {
     std::string out;
@@ -24,7 +29,12 @@ void WriteStandardLines(World& world, const Vessel& v, ScenarioStream& out) {
     auto n = [](double d) { return fmt::Num(d); };
     auto vec = [&](const VECTOR3& x) { return n(x.x) + " " + n(x.y) + " " + n(x.z); };
     out.written.push_back(std::string("  STATUS ") + (v.status == 1 ? "Landed" : "Free"));
-    out.written.push_back("  POS " + vec(v.pos));
+    // Far from the origin the part of the place below a double's resolution
+    // follows, so that a saved world loads back where it was. Near it that
+    // part is rounding, below a nanometre, and left out.
+    const VECTOR3& low = v.posLow;
+    bool fine = std::fmax(std::fabs(low.x), std::fmax(std::fabs(low.y), std::fabs(low.z))) >= kFinePlace;
+    out.written.push_back("  POS " + vec(v.pos) + (fine ? " " + vec(low) : std::string()));
     out.written.push_back("  VEL " + vec(v.vel));
     const MATRIX3& r = v.rot;
     out.written.push_back("  RMAT " + vec(_V(r.m11, r.m12, r.m13)) + " " + vec(_V(r.m21, r.m22, r.m23)) +
@@ -69,8 +79,11 @@ void ApplyParsedStatus(World& world, Vessel* v, const ParsedStatus& st) {
         if (l.first < static_cast<int>(v->thrusters.size()))
             v->thrusters[l.first].level = std::fmax(0.0, std::fmin(1.0, l.second));
     world.NoteThrust(v);
-    world.Reposition(v, st.hasPos ? st.pos : v->pos, st.hasRot ? st.rot : v->rot, st.hasVel ? st.vel : v->vel,
-                     st.hasAngVel ? st.angVel : v->angVel);
+    // A place written as a sum is taken as the pair it sums to.
+    VECTOR3 pos = st.hasPos ? st.pos : v->pos, low = st.hasPos ? _V(0, 0, 0) : v->posLow;
+    if (st.hasPos) AddTo(pos, low, st.posLow);
+    world.Reposition(v, pos, st.hasRot ? st.rot : v->rot, st.hasVel ? st.vel : v->vel,
+                     st.hasAngVel ? st.angVel : v->angVel, &low);
 }
 
 }  // namespace host

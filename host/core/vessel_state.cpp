@@ -18,6 +18,7 @@ uint32_t VesselState::Add(Vessel* owner) {
     Block& b = BlockOf(slot);
     const uint32_t i = At(slot);
     b.pos[i] = _V(0, 0, 0);
+    b.posLow[i] = _V(0, 0, 0);
     b.vel[i] = _V(0, 0, 0);
     b.rot[i] = _M(1, 0, 0, 0, 1, 0, 0, 0, 1);
     b.angVel[i] = _V(0, 0, 0);

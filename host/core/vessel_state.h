@@ -42,6 +42,7 @@ public:
 
     struct Block {
         VECTOR3 pos[kBlockSlots];     // global frame, m
+        VECTOR3 posLow[kBlockSlots];  // what the position holds below pos's resolution
         VECTOR3 vel[kBlockSlots];     // m/s
         MATRIX3 rot[kBlockSlots];     // global <- vessel frame
         VECTOR3 angVel[kBlockSlots];  // vessel frame, rad/s

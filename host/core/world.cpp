@@ -220,6 +220,11 @@ Vessel* World::Construct(const std::string& name, const std::string& className, 
     v->trace = TraceLog(&handleIndex_);
     if (cls.hasSize) v->size = cls.size;
     if (cls.hasMass) v->emptyMass = cls.mass;
+    if (cls.hasInertia) v->pmi = cls.inertia;
+    if (cls.hasTouchdown) {
+        for (int k = 0; k < 3; ++k) v->touchdown[k] = cls.touchdown[k];
+        v->touchdownSet = true;
+    }
     // A module defines its own points and ports in its class setup, in the
     // order it relies on; the file's lists are for vessels without one.
     const std::vector<VesselClass::Point> none;
@@ -495,6 +500,7 @@ void World::Keep(Vessel& v, const KeptMotion* was) {
     KeptMotion& k = kept_[keptCount_++];
     if (was != nullptr) {
         k.pos = was->pos;
+        k.posLow = was->posLow;
         k.vel = was->vel;
         k.angVel = was->angVel;
         k.rot = was->rot;
@@ -502,6 +508,7 @@ void World::Keep(Vessel& v, const KeptMotion* was) {
         k.propellant.assign(was->propellant.begin(), was->propellant.end());
     } else {
         k.pos = v.pos;
+        k.posLow = v.posLow;
         k.vel = v.vel;
         k.angVel = v.angVel;
         k.rot = v.rot;

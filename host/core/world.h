@@ -122,7 +122,7 @@ public:
     // A vessel's motion as it stood before a step.
     struct KeptMotion {
         uint64_t id = 0;
-        VECTOR3 pos{0, 0, 0}, vel{0, 0, 0}, angVel{0, 0, 0};
+        VECTOR3 pos{0, 0, 0}, posLow{0, 0, 0}, vel{0, 0, 0}, angVel{0, 0, 0};
         MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
         double emptyMass = 0;
         std::vector<double> propellant;
@@ -182,7 +182,33 @@ public:
     void SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level);
     // Places a vessel (with whatever rides with it) at a global position.
     void Move(Vessel* v, const VECTOR3& pos);
+    // Gives v an angular velocity (its own frame, rad/s); joined to others,
+    // they all turn about their common centre of mass, whose speed stays.
     void Spin(Vessel* v, const VECTOR3& angVel);
+
+    // Definitions the integrator cannot take as given: an empty mass not
+    // above 0 is refused, moments of inertia not all above 0 are refused and
+    // ones that no body has are fitted, a thruster without a usable ISP is
+    // silent. Each tells the user with a warning that names the vessel, the
+    // call (`call`, "SetEmptyMass" or "oapiSetEmptyMass") and the value.
+    void SetEmptyMass(Vessel* v, double mass, const char* call = "SetEmptyMass");
+    void SetPmi(Vessel* v, const VECTOR3& pmi);
+    void CheckThruster(Vessel* v, const ThrusterRec& t);
+
+    // A step that a body could not take to the host's stated accuracy: its
+    // turn needed more sub-steps than the integrator takes (kMaxSubsteps).
+    // The body stood still for that step and its tanks were not drawn.
+    struct RefusedStep {
+        std::string vessel;   // the body's first member in index order
+        double rate = 0;      // rad/s, how fast it turned
+        double substeps = 0;  // what the step needed
+        double longest = 0;   // s, a step length that keeps the accuracy
+    };
+    // The bodies that refused the last step.
+    const std::vector<RefusedStep>& RefusedSteps() const { return refused_; }
+    // The bodies that would refuse a step of dt as the world stands, the step
+    // not taken.
+    std::vector<RefusedStep> StepsRefusedAt(double dt);
 
     // ---- docks and attachments
     bool Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error = nullptr);
@@ -252,6 +278,7 @@ public:
     // Notes for the user, such as what a vessel said on the debug line while
     // it read its scenario lines ("FILE:LINE: NAME: text"), oldest first.
     std::vector<std::string> TakeWarnings();
+    void Warn(const std::string& note) { warnings_.push_back(note); }
     // Notes a change of the debug line while a vessel reads its state.
     void NoteDebugChange(ScenarioStream& s);
 
@@ -324,9 +351,11 @@ public:
     // A handle entry owned by v, labelled prefix + its serial.
     HandleEntry* NewOwnedHandle(Vessel* v, HandleKind kind, const char* prefix);
     // Gives v a new pose and motion; whatever is docked or attached to it
-    // keeps its place relative to v.
+    // keeps its place relative to v. posLow: the part of the place below
+    // pos's resolution (Craft::posLow); without it, a new pos is exact and
+    // the same pos keeps the vessel's own.
     void Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
-                    const VECTOR3& angVel);
+                    const VECTOR3& angVel, const VECTOR3* posLow = nullptr);
     // Every vessel joined to v by docks and attachments, v first.
     std::vector<Vessel*> Assembly(Vessel* v) const;
     void AssemblyInto(Vessel* v, std::vector<Vessel*>* out) const;
@@ -391,11 +420,17 @@ private:
     // One body the whole way; in a guarded step a member it leaves without
     // numbers is kept as it started.
     void IntegrateBody(const std::vector<Craft*>& members, double dt);
+    // Notes that the body led by `lead` refuses the step: its turn needs
+    // that many sub-steps.
+    void Refuse(Vessel* lead, double substeps, double dt);
     // No vessel's last step holds for the next: the field, the ground or the
     // step length changed.
     void Unsettle();
     // The member of an assembly whose touchdown points carry it on the ground.
     Craft* StandingMember(const std::vector<Craft*>& members) const;
+    // Warns of a body found under the ground, or of a touchdown harder than
+    // kHardLanding, in a step of dt.
+    void TellOfContact(const Vessel& v, const StepReport& report, double dt);
     Recorder StartCall(const Vessel* target);
     // The class as its file says, read once per world.
     const VesselClass* ClassOf(const std::string& className, std::string* error);
@@ -430,6 +465,8 @@ private:
     bool shortcuts_ = true;
     std::vector<Vessel*> generalVessels_, joinedVessels_;
     std::vector<Craft*> single_;
+    std::vector<RefusedStep> refused_;
+    std::vector<uint64_t> refusedBy_;  // the leads' ids, beside refused_
     uint64_t nextVesselId_ = 1;
     uint64_t sessionFirstId_ = 1;  // vessel labels count from v0 at this id
     Vessel* focus_ = nullptr;
@@ -470,6 +507,10 @@ private:
     Canvas* canvas_ = nullptr;
     HandleEntry* cfgHandle_ = nullptr;
 };
+
+// What a refused step means for the user: who, how fast it turns, and a
+// step length that works. dt: the step refused.
+std::string DescribeRefusal(const World::RefusedStep& r, double dt);
 
 }  // namespace host
 

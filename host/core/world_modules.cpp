@@ -1,13 +1,41 @@
 // The modules a world loads and the vessel classes it reads: class name ->
 // Config/Vessels/<Class>.cfg (Module = <name>) -> Modules/<name>.dll, each
 // file loaded once, its entry points found by name.
+#include <cerrno>
+#include <cstring>
+
 #include "class_file.h"
+#include "definition_limits.h"
 #include "hostfile.h"
 #include "loader.h"
 #include "text.h"
+#include "value_text.h"
 #include "world.h"
 
 namespace host {
+
+namespace {
+
+// Why a class file did not open: the system's reason when the file is there
+// (a link loop, no permission), else the classes the root does have.
+std::string NoClassFile(const std::string& className, int code) {
+    std::string said = "no class configuration Config/Vessels/" + className + ".cfg";
+    if (code != 0 && code != ENOENT) return said + ": " + std::strerror(code);
+    std::string classes;
+    hostfile::List(
+        "Config\\Vessels\\*.cfg",
+        [](const char* name, void* ctx) {
+            std::string& list = *static_cast<std::string*>(ctx);
+            std::string file = name;
+            list += (list.empty() ? "" : ", ") + file.substr(0, file.size() - 4);
+            return true;
+        },
+        &classes);
+    return said +
+           (classes.empty() ? "; the root has no classes in Config/Vessels/" : "; the classes: " + classes);
+}
+
+}  // namespace
 
 const VesselClass* World::ClassOf(const std::string& className, std::string* error) {
     // Keyed as the file is found: its name ignoring case.
@@ -16,6 +44,33 @@ const VesselClass* World::ClassOf(const std::string& className, std::string* err
     if (it != classes_.end()) return &it->second;
     VesselClass cls;
     if (!LookupClass(className, &cls, error)) return nullptr;
+    // What the file gives that no body has is refused or fitted, as a
+    // module's definition would be; the user hears of it, and of what the
+    // file holds that the host does not read, once a world.
+    std::string file = "Config/Vessels/" + className + ".cfg:";
+    if (cls.hasMass && !UsableMass(cls.mass)) {
+        cls.notes.push_back(file + std::to_string(cls.massLine) + ": Mass " + fmt::Num(cls.mass) +
+                            " refused: an empty mass is above 0 kg");
+        cls.hasMass = false;
+    }
+    VECTOR3 taken;
+    if (cls.hasInertia) {
+        std::string at = file + std::to_string(cls.inertiaLine) + ": Inertia " + fmt::Vec(cls.inertia);
+        switch (FitInertia(cls.inertia, &taken)) {
+            case InertiaFit::Fine:
+                break;
+            case InertiaFit::Refused:
+                cls.notes.push_back(at + " refused: each moment of inertia is above 0 m2");
+                cls.hasInertia = false;
+                break;
+            case InertiaFit::Fitted:
+                cls.notes.push_back(at + " taken as " + fmt::Vec(taken) +
+                                    ": no moment of inertia of a body exceeds the other two together");
+                cls.inertia = taken;
+                break;
+        }
+    }
+    for (const std::string& note : cls.notes) Warn(note);
     return &classes_.emplace(key, std::move(cls)).first->second;
 }
 
@@ -26,13 +81,9 @@ bool World::LookupClass(const std::string& className, VesselClass* out, std::str
     };
     if (!SafeFileName(className)) return fail("bad class name '" + className + "'");
     std::string rel = "Config\\Vessels\\" + className + ".cfg";
-    hostfile::File* f = hostfile::Open(rel.c_str(), "r");
-    if (f == nullptr) return fail("no class configuration Config/Vessels/" + className + ".cfg");
+    errno = 0;
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text.append(buf, n);
-    hostfile::Close(f);
+    if (!hostfile::Load(rel.c_str(), &text)) return fail(NoClassFile(className, errno));
     VesselClass cls;
     cls.name = className;
     cls.cfgPath = hostfile::Resolve(rel.c_str());

@@ -3,12 +3,15 @@
 // hands each assembly to the integrator as one body.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
+#include "definition_limits.h"
 #include "ground.h"
 #include "mathutil.h"
 #include "motion.h"
+#include "value_text.h"
 #include "world.h"
 
 namespace host {
@@ -20,12 +23,17 @@ MATRIX3 PointFrame(const VECTOR3& dir, const VECTOR3& rot) { return FrameFrom(di
 
 // Where b must stand so that its point (pb, frame Fb) faces a's point (pa,
 // frame Fa): directions opposed, rotation references aligned.
+// Far from the origin the place is a's with the part below its resolution
+// (*lowB) carried over, so that b meets a's port, not the nearest double.
 void Mate(const Vessel* a, const VECTOR3& pa, const MATRIX3& fa, const VECTOR3& pb, const MATRIX3& fb,
-          MATRIX3* rotB, VECTOR3* posB) {
+          MATRIX3* rotB, VECTOR3* posB, VECTOR3* lowB = nullptr) {
     MATRIX3 flip = _M(-1, 0, 0, 0, 1, 0, 0, 0, -1);
     MATRIX3 gb = mul(mul(a->rot, fa), flip);
     *rotB = Orthonormal(mul(gb, Transpose(fb)));
-    *posB = (a->pos + mul(a->rot, pa)) - mul(*rotB, pb);
+    VECTOR3 low = a->posLow;
+    *posB = a->pos;
+    AddTo(*posB, low, mul(a->rot, pa) - mul(*rotB, pb));
+    if (lowB != nullptr) *lowB = low;
 }
 
 // The record of a craft of this world: the integrator is handed the world's
@@ -95,11 +103,17 @@ size_t World::CollectAssemblies() {
 }
 
 void World::Reposition(Vessel* v, const VECTOR3& pos, const MATRIX3& rot, const VECTOR3& vel,
-                       const VECTOR3& angVel) {
+                       const VECTOR3& angVel, const VECTOR3* posLow) {
     std::vector<Craft*> joined;
     Gather(v, &joined);
     for (Craft* c : joined) Changing(RecordOf(c));
     std::vector<Rel> rels = Relative(joined, v);
+    // A place given anew is where the vessel is; the same place again keeps
+    // what the vessel's position held below its resolution.
+    if (posLow != nullptr)
+        v->posLow = *posLow;
+    else if (pos.x != v->pos.x || pos.y != v->pos.y || pos.z != v->pos.z)
+        v->posLow = _V(0, 0, 0);
     v->pos = pos;
     v->rot = rot;
     v->vel = vel;
@@ -118,15 +132,72 @@ void World::NoteLinks(Vessel* v) {
 
 void World::NoteThrust(Vessel* v) {
     if (v == nullptr) return;
+    // As the integrator picks its burners: a level, a thrust and a specific
+    // impulse to push with.
     bool lit = false;
-    for (const ThrusterRec& t : v->thrusters) lit = lit || (t.level > 0 && t.maxThrust != 0);
+    for (const ThrusterRec& t : v->thrusters)
+        lit = lit || (t.level > 0 && t.maxThrust != 0 && t.isp > 0 && std::isfinite(t.isp));
     state_.Set(v->slot, kLit, lit);
     Changing(v);
 }
 
 void World::Move(Vessel* v, const VECTOR3& pos) { Reposition(v, pos, v->rot, v->vel, v->angVel); }
 
-void World::Spin(Vessel* v, const VECTOR3& angVel) { Reposition(v, v->pos, v->rot, v->vel, angVel); }
+void World::Spin(Vessel* v, const VECTOR3& angVel) {
+    // A vessel joined to others turns them all about their common centre of
+    // mass, which keeps its speed: v moves as its place on the turning
+    // body says.
+    std::vector<Craft*> joined;
+    Gather(v, &joined);
+    VECTOR3 centre{0, 0, 0}, momentum{0, 0, 0};  // centre from v's origin
+    double mass = 0;
+    for (const Craft* c : joined) {
+        double m = c->Mass();
+        centre = centre + ((c->pos - v->pos) + (c->posLow - v->posLow)) * m;
+        momentum = momentum + c->vel * m;
+        mass += m;
+    }
+    VECTOR3 vel = v->vel;
+    if (joined.size() > 1 && mass > 0) vel = momentum / mass - crossp(mul(v->rot, angVel), centre / mass);
+    Reposition(v, v->pos, v->rot, vel, angVel);
+}
+
+void World::SetEmptyMass(Vessel* v, double mass, const char* call) {
+    if (v == nullptr) return;
+    Changing(v);
+    if (UsableMass(mass)) {
+        v->emptyMass = mass;
+        return;
+    }
+    Warn(v->name + ": " + call + "(" + fmt::Num(mass) + ") refused: an empty mass is above 0 kg; it stays " +
+         fmt::Num(v->emptyMass) + " kg");
+}
+
+void World::SetPmi(Vessel* v, const VECTOR3& pmi) {
+    if (v == nullptr) return;
+    Changing(v);
+    VECTOR3 taken;
+    switch (FitInertia(pmi, &taken)) {
+        case InertiaFit::Fine:
+            v->pmi = pmi;
+            break;
+        case InertiaFit::Refused:
+            Warn(v->name + ": SetPMI(" + fmt::Vec(pmi) +
+                 ") refused: each moment of inertia is above 0 m2; they stay " + fmt::Vec(v->pmi));
+            break;
+        case InertiaFit::Fitted:
+            v->pmi = taken;
+            Warn(v->name + ": SetPMI(" + fmt::Vec(pmi) + ") taken as " + fmt::Vec(taken) +
+                 ": no moment of inertia of a body exceeds the other two together");
+            break;
+    }
+}
+
+void World::CheckThruster(Vessel* v, const ThrusterRec& t) {
+    if (v == nullptr || UsableIsp(t.isp)) return;
+    Warn(v->name + ": thruster " + (t.handle != nullptr ? t.handle->label : std::string("?")) +
+         " made with ISP " + fmt::Num(t.isp) + " m/s gives no thrust: an ISP is above 0 m/s");
+}
 
 void World::SetThrusterGroupLevel(Vessel* v, THGROUP_TYPE type, double level) {
     if (v == nullptr || !std::isfinite(level)) return;
@@ -159,15 +230,101 @@ Craft* World::StandingMember(const std::vector<Craft*>& members) const {
     return best != nullptr ? best : members.front();
 }
 
+namespace {
+
+// A step length that keeps a turn that needs `substeps` in a step of dt
+// within the integrator's sub-steps, cut down to two figures.
+double LongestStep(double dt, double substeps) {
+    double longest = dt * kMaxSubsteps / substeps;
+    double scale = std::pow(10.0, std::floor(std::log10(longest)) - 1);
+    return std::floor(longest / scale) * scale;
+}
+
+// Neither turning nor meeting a torque: its turn is one sub-step.
+bool Calm(const Craft& lead, const std::vector<Segment>& burn) {
+    const VECTOR3& w = lead.angVel;
+    if (w.x != 0 || w.y != 0 || w.z != 0) return false;
+    for (const Segment& s : burn)
+        if (s.torque.x != 0 || s.torque.y != 0 || s.torque.z != 0) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string DescribeRefusal(const World::RefusedStep& r, double dt) {
+    char needed[32];
+    std::snprintf(needed, sizeof needed, "%.3g", r.substeps);
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.3g", r.rate);
+    char longest[32];
+    std::snprintf(longest, sizeof longest, "%.2g", r.longest);
+    return r.vessel + " turns too fast for a step of " + fmt::Num(dt) + " s: at " + rate +
+           " rad/s its turn needs " + needed + " sub-steps, more than the " + std::to_string(kMaxSubsteps) +
+           " the host takes to keep its accuracy; a step of " + longest + " s or shorter keeps it (dt " +
+           longest + ")";
+}
+
+void World::TellOfContact(const Vessel& v, const StepReport& report, double dt) {
+    double start = simTime_ - dt;
+    char speed[32];
+    if (report.under)
+        Warn(v.name + ": " + fmt::Num(report.depth) + " m under the ground at t " + fmt::Num(start) +
+             " s; set on it");
+    if (report.touchedDown && report.sink > kHardLanding) {
+        std::snprintf(speed, sizeof speed, "%.3g", report.sink);
+        char when[32];
+        std::snprintf(when, sizeof when, "%.6g", start + report.at);
+        Warn(v.name + ": touched down at " + speed + " m/s into the ground at t " + when +
+             " s, more than the " + fmt::Num(kHardLanding) + " m/s a landing takes; set down whole, at rest");
+    }
+}
+
+std::vector<World::RefusedStep> World::StepsRefusedAt(double dt) {
+    std::vector<RefusedStep> out;
+    size_t count = CollectAssemblies();
+    Body& body = stepBody_;
+    std::vector<Segment>& burn = stepBurn_;
+    for (size_t i = 0; i < count; ++i) {
+        const std::vector<Craft*>& members = assemblies_[i];
+        // What neither turns nor burns needs one sub-step: most of a world.
+        bool still = true;
+        for (const Craft* c : members) {
+            still = still && c->angVel.x == 0 && c->angVel.y == 0 && c->angVel.z == 0;
+            for (const ThrusterRec& t : c->thrusters) still = still && !(t.level > 0);
+        }
+        if (still) continue;
+        MakeBody(members, members.front(), &body);
+        if (body.landed) continue;
+        PlanBurn(body, dt, &burn);
+        double needed = TurnSubsteps(body, burn, dt);
+        if (needed > kMaxSubsteps)
+            out.push_back(RefusedStep{RecordOf(members.front())->name, length(members.front()->angVel),
+                                      needed, LongestStep(dt, needed)});
+    }
+    return out;
+}
+
 void World::IntegrateBody(const std::vector<Craft*>& members, double dt) {
     Body& body = stepBody_;
     std::vector<Segment>& burn = stepBurn_;
     auto integrate = [&] {
         MakeBody(members, members.front(), &body);
         PlanBurn(body, dt, &burn);
+        // A body on the ground does not turn; one that lifts off starts
+        // turning from rest. One that neither turns nor meets a torque, most
+        // of a world, takes one sub-step.
+        bool calm = body.landed || Calm(*members.front(), burn);
+        double needed = calm ? 0 : TurnSubsteps(body, burn, dt);
+        if (needed > kMaxSubsteps) {
+            Refuse(RecordOf(members.front()), needed, dt);
+            return;
+        }
+        DrawBurn(body);
         if (ground_.present) {
             body.stand = StandingMember(members);
-            GroundStep(body, burn, ground_, gravity_, dt);
+            StepReport report = GroundStep(body, burn, ground_, gravity_, dt);
+            if (report.under || (report.touchedDown && report.sink > kHardLanding))
+                TellOfContact(*RecordOf(body.stand), report, dt);
             return;
         }
         // In free space a landed vessel has nothing to stand on; it is held
@@ -179,7 +336,7 @@ void World::IntegrateBody(const std::vector<Craft*>& members, double dt) {
             }
             return;
         }
-        MoveBody(body, burn, gravity_, dt);
+        MoveBody(body, burn, gravity_, dt, needed);
     };
     if (!guarded_) {
         integrate();
@@ -192,6 +349,7 @@ void World::IntegrateBody(const std::vector<Craft*>& members, double dt) {
         const Craft& m = *members[k];
         KeptMotion& was = bodyWas_[k];
         was.pos = m.pos;
+        was.posLow = m.posLow;
         was.vel = m.vel;
         was.angVel = m.angVel;
         was.rot = m.rot;
@@ -206,30 +364,36 @@ void World::IntegrateBody(const std::vector<Craft*>& members, double dt) {
     }
 }
 
+void World::Refuse(Vessel* lead, double substeps, double dt) {
+    refusedBy_.push_back(lead->id);
+    refused_.push_back(RefusedStep{lead->name, length(lead->angVel), substeps, LongestStep(dt, substeps)});
+}
+
 void World::IntegrateAssemblies(double dt) {
     size_t count = CollectAssemblies();
     for (size_t i = 0; i < count; ++i) IntegrateBody(assemblies_[i], dt);
 }
 
 void World::IntegrateGeneral(double dt) {
-    // Vessels on their own first, in any order: each is a body of its own.
-    joinedVessels_.clear();
-    for (Vessel* v : generalVessels_) {
-        if ((state_.Flags(v->slot) & kJoined) != 0) {
-            joinedVessels_.push_back(v);
+    // In index order of their leads, which is the order they were made in,
+    // as the whole way takes them: what a body tells of its step is told in
+    // that order.
+    if (!std::is_sorted(generalVessels_.begin(), generalVessels_.end(),
+                        [](const Vessel* a, const Vessel* b) { return a->id < b->id; }))
+        std::sort(generalVessels_.begin(), generalVessels_.end(),
+                  [](const Vessel* a, const Vessel* b) { return a->id < b->id; });
+    size_t count = 0;
+    bool joined = false;
+    std::unordered_set<const Craft*> done;
+    for (Vessel* lead : generalVessels_) {
+        if ((state_.Flags(lead->slot) & kJoined) == 0) {
+            single_.assign(1, lead);
+            IntegrateBody(single_, dt);
             continue;
         }
-        single_.assign(1, v);
-        IntegrateBody(single_, dt);
-    }
-    // Then each assembly, led by the first of its members in index order,
-    // which is the order they were made in.
-    std::sort(joinedVessels_.begin(), joinedVessels_.end(),
-              [](const Vessel* a, const Vessel* b) { return a->id < b->id; });
-    std::unordered_set<const Craft*> done;
-    size_t count = 0;
-    for (Vessel* lead : joinedVessels_) {
-        if (done.count(lead) != 0) continue;
+        // Each assembly led by the first of its members in index order.
+        if (joined && done.count(lead) != 0) continue;
+        joined = true;
         if (count == assemblies_.size()) assemblies_.emplace_back();
         std::vector<Craft*>& members = assemblies_[count++];
         Gather(lead, &members);
@@ -244,6 +408,8 @@ void World::IntegrateGeneral(double dt) {
 }
 
 void World::IntegrateAll(double dt) {
+    refused_.clear();
+    refusedBy_.clear();
     if (!shortcuts_) {
         IntegrateAssemblies(dt);
         return;
@@ -251,6 +417,7 @@ void World::IntegrateAll(double dt) {
     // Each vessel on its own in free flight that nothing pushes moves here,
     // straight from the state arrays; the others go the whole way below.
     generalVessels_.clear();
+    bool coastRefused = false;
     for (size_t bi = 0; bi < state_.Blocks(); ++bi) {
         VesselState::Block& b = state_.BlockAt(bi);
         for (uint32_t i = 0; i < VesselState::kBlockSlots; ++i) {
@@ -266,24 +433,44 @@ void World::IntegrateAll(double dt) {
                 continue;
             }
             if ((f & kSettled) != 0) continue;
-            LeadMotion m{b.pos[i], b.vel[i], b.angVel[i], b.rot[i]};
-            const bool finite = Coast(m, b.pmi[i], b.spin[i], b.emptyMass[i], b.mass[i], gravity_, dt);
+            LeadMotion m{b.pos[i], b.posLow[i], b.vel[i], b.angVel[i], b.rot[i]};
+            const double needed = CoastSubsteps(m, b.pmi[i], b.spin[i], dt);
+            if (needed > kMaxSubsteps) {
+                Refuse(b.owner[i], needed, dt);
+                coastRefused = true;
+                f = static_cast<uint8_t>(f & ~kSettled);
+                continue;
+            }
+            const bool finite =
+                Coast(m, b.pmi[i], b.spin[i], b.emptyMass[i], b.mass[i], gravity_, dt, needed);
             // A guarded step keeps what the vessel left, before the numbers
             // it would go on with, when one of them is none. (Its masses
             // are as they were: what changes them outside the step is
             // looked at when it does.)
             if (guarded_ && !finite && !FiniteMotion(m) && b.owner[i]->keptStep != stepSerial_)
                 Keep(*b.owner[i], nullptr);
-            const bool same = Same(m.pos, b.pos[i]) && Same(m.vel, b.vel[i]) && Same(m.angVel, b.angVel[i]) &&
-                              Same(m.rot, b.rot[i]);
+            const bool same = Same(m.pos, b.pos[i]) && Same(m.posLow, b.posLow[i]) && Same(m.vel, b.vel[i]) &&
+                              Same(m.angVel, b.angVel[i]) && Same(m.rot, b.rot[i]);
             f = static_cast<uint8_t>(same ? f | kSettled : f & ~kSettled);
             b.pos[i] = m.pos;
+            b.posLow[i] = m.posLow;
             b.vel[i] = m.vel;
             b.angVel[i] = m.angVel;
             b.rot[i] = m.rot;
         }
     }
     IntegrateGeneral(dt);
+    // The bodies that refused the step, in index order of their leads, as
+    // the whole way finds them.
+    if (coastRefused && refused_.size() > 1) {
+        std::vector<size_t> order(refused_.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::sort(order.begin(), order.end(),
+                  [&](size_t x, size_t y) { return refusedBy_[x] < refusedBy_[y]; });
+        std::vector<RefusedStep> sorted;
+        for (size_t k : order) sorted.push_back(refused_[k]);
+        refused_.swap(sorted);
+    }
 }
 
 void World::StandLanded() {
@@ -325,10 +512,10 @@ bool World::Dock(Vessel* a, int portA, Vessel* b, int portB, std::string* error)
     const DockRec& da = a->docks[portA];
     const DockRec& db = b->docks[portB];
     MATRIX3 rotB;
-    VECTOR3 posB;
-    Mate(a, da.pos, PointFrame(da.dir, da.rot), db.pos, PointFrame(db.dir, db.rot), &rotB, &posB);
+    VECTOR3 posB, lowB;
+    Mate(a, da.pos, PointFrame(da.dir, da.rot), db.pos, PointFrame(db.dir, db.rot), &rotB, &posB, &lowB);
     VECTOR3 wGlobal = mul(a->rot, a->angVel);
-    Reposition(b, posB, rotB, a->vel + crossp(wGlobal, posB - a->pos), tmul(rotB, wGlobal));
+    Reposition(b, posB, rotB, a->vel + crossp(wGlobal, posB - a->pos), tmul(rotB, wGlobal), &lowB);
 
     a->docks[portA].mate = b;
     a->docks[portA].matePort = portB;
@@ -379,11 +566,12 @@ bool World::Attach(Vessel* parent, AttachRec* pp, Vessel* child, AttachRec* cp, 
     // the point.
     if (place && !pp->loose) {
         MATRIX3 rotC;
-        VECTOR3 posC;
+        VECTOR3 posC, lowC;
         Mate(parent, pp->pos, PointFrame(pp->dir, pp->rot), cp->pos, PointFrame(cp->dir, cp->rot), &rotC,
-             &posC);
+             &posC, &lowC);
         VECTOR3 wGlobal = mul(parent->rot, parent->angVel);
-        Reposition(child, posC, rotC, parent->vel + crossp(wGlobal, posC - parent->pos), tmul(rotC, wGlobal));
+        Reposition(child, posC, rotC, parent->vel + crossp(wGlobal, posC - parent->pos), tmul(rotC, wGlobal),
+                   &lowC);
     }
     pp->other = child;
     pp->otherPoint = cp->handle;

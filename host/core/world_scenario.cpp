@@ -2,6 +2,7 @@
 // text is read and written in files/, the vessels read and write their own
 // blocks through scenario handles.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <unordered_set>
@@ -22,21 +23,6 @@ using text::Same;
 using text::Trim;
 using text::TrimLeft;
 using text::Words;
-
-// The file's bytes, up to one past the most a scenario may hold: a larger
-// file, or one that never ends (a device), is known as such without
-// reading it all.
-bool ReadWhole(const std::string& path, std::string* text) {
-    hostfile::File* f = hostfile::Open(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    char buf[65536];
-    size_t n;
-    while (text->size() <= kMaxScenarioBytes &&
-           (n = hostfile::Read(f, buf, std::min(sizeof buf, kMaxScenarioBytes + 1 - text->size()))) > 0)
-        text->append(buf, n);
-    hostfile::Close(f);
-    return true;
-}
 
 std::string Mebibytes(size_t bytes) { return fmt::Num(static_cast<double>(bytes) / (1 << 20)) + " MiB"; }
 
@@ -100,7 +86,15 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     std::error_code ec;
     if (std::filesystem::is_directory(onDisk, ec))
         return fail("cannot read scenario " + path + ": " + onDisk + " is a folder");
-    if (!ReadWhole(path, &text)) return fail("cannot read scenario " + path + " (looked in " + onDisk + ")");
+    errno = 0;
+    // One byte past the most a scenario may hold tells a file that is too
+    // large, or never ends (a device), without reading all of it.
+    if (!hostfile::Load(path.c_str(), &text, kMaxScenarioBytes)) {
+        // The system's reason, unless it is only that nothing is there.
+        const int code = errno;
+        std::string why = code != 0 && code != ENOENT ? std::string(": ") + std::strerror(code) : "";
+        return fail("cannot read scenario " + path + " (looked in " + onDisk + ")" + why);
+    }
     if (text.size() > kMaxScenarioBytes)
         return fail("cannot read scenario " + path + ": it is larger than " + Mebibytes(kMaxScenarioBytes) +
                     " (" + std::to_string(kMaxScenarioBytes) + " bytes), the most a scenario may hold");
@@ -232,6 +226,12 @@ bool World::LoadScenario(const std::string& path, std::string* error) {
     // its vessels long set up; setting them up again here drew on, so the
     // numbers go on from the file's state only now.
     Seed(scn.seed);
+    // Gravity comes from the scenario alone: a ground without it carries no
+    // weight, so no friction holds what stands on it.
+    if (ground_.present && gravity_.x == 0 && gravity_.y == 0 && gravity_.z == 0)
+        warnings_.push_back(path + ":" + std::to_string(scn.ground.line) +
+                            ": Ground without Gravity: nothing weighs on it, so friction holds nothing and a "
+                            "landed vessel slides on at its speed; give the scenario a Gravity line");
     return true;
 }
 

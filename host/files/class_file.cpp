@@ -13,10 +13,13 @@ namespace {
 
 const size_t kLineMax = 1023;  // bytes of a line the file layer hands out
 
+const char* const kKeys = "ClassName, Module, Size, Mass (or EmptyMass), Inertia and TouchdownPoints";
+
 // The file's lines as hostfile::ReadLine gives them, each cut at a zero byte.
 std::vector<std::string> FileLines(const std::string& text) {
     std::vector<std::string> lines;
-    size_t at = 0;
+    // A Windows editor's byte-order mark is no part of the first line.
+    size_t at = text.size() - text::WithoutByteOrderMark(text).size();
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
@@ -85,10 +88,31 @@ bool ParseClassFile(const std::string& file, const std::string& text, VesselClas
             continue;
         }
         size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos) {
+            cls.notes.push_back(where + "not a 'Key = value' line, not read: " + text::Shown(line));
+            continue;
+        }
         std::string key = text::Lower(text::Trim(line.substr(0, eq)));
         std::string value = text::Trim(line.substr(eq + 1));
-        if (key == "module") {
+        if (key == "classname") {
+            // The class is named by its file; the line is the simulator's.
+        } else if (key == "inertia" || key == "touchdownpoints") {
+            bool inertia = key == "inertia";
+            double d[9];
+            if (!text::Numbers(text::Words(value), 0, d, inertia ? 3 : 9)) {
+                problem =
+                    where + (inertia ? "Inertia needs three numbers" : "TouchdownPoints needs nine numbers");
+                break;
+            }
+            if (inertia) {
+                cls.hasInertia = true;
+                cls.inertia = _V(d[0], d[1], d[2]);
+                cls.inertiaLine = lineNo;
+            } else {
+                cls.hasTouchdown = true;
+                for (int k = 0; k < 3; ++k) cls.touchdown[k] = _V(d[3 * k], d[3 * k + 1], d[3 * k + 2]);
+            }
+        } else if (key == "module") {
             if (!SafeFileName(value)) {
                 problem = where + "bad module name '" + value + "'";
                 break;
@@ -105,7 +129,11 @@ bool ParseClassFile(const std::string& file, const std::string& text, VesselClas
             } else {
                 cls.hasMass = true;
                 cls.mass = d;
+                cls.massLine = lineNo;
             }
+        } else {
+            cls.notes.push_back(where + "unknown key '" + text::Shown(text::Trim(line.substr(0, eq))) +
+                                "', not read; a class file reads " + kKeys);
         }
     }
     if (problem.empty() && block != nullptr) problem = file + ": a block without " + block;

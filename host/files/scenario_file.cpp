@@ -37,7 +37,8 @@ bool Unsigned(const std::string& word, uint64_t* out) {
 bool ParseScenario(const std::string& file, const std::string& text, ScenarioFile* out, std::string* error) {
     // Views into the text: a scenario has many lines and most are only looked at.
     std::vector<std::string_view> lines;
-    const std::string_view all(text);
+    // A Windows editor's byte-order mark is no part of the first line.
+    const std::string_view all = text::WithoutByteOrderMark(text);
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find('\n', start);
@@ -75,23 +76,30 @@ bool ParseScenario(const std::string& file, const std::string& text, ScenarioFil
                 std::vector<std::string> ew = Words(std::string(line));
                 double d[3];
                 if (ew.empty()) return true;
+                // A number too large for a double is one, but out of range.
+                auto complaint = [&](const std::string& usual) {
+                    std::string big = text::OutOfRangeWord(ew, 1);
+                    return big.empty() ? usual : ew[0] + " value " + text::Shown(big) + " is out of range";
+                };
                 if (Same(ew[0], "Time")) {
-                    if (!Numbers(ew, 1, d, 1) || d[0] < 0) return fail(k, "Time needs one number");
+                    if (!Numbers(ew, 1, d, 1) || d[0] < 0) return fail(k, complaint("Time needs one number"));
                     out->hasTime = true;
                     out->time = d[0];
                 } else if (Same(ew[0], "Seed")) {
                     if (ew.size() != 2 || !Unsigned(ew[1], &out->seed))
                         return fail(k, "Seed needs one whole number from 0 to 18446744073709551615");
                 } else if (Same(ew[0], "Ground")) {
-                    if (!Numbers(ew, 1, d, 1)) return fail(k, "Ground needs one number, its height");
+                    if (!Numbers(ew, 1, d, 1))
+                        return fail(k, complaint("Ground needs one number, its height"));
                     // A vessel stands on it, so it lies where a vessel may be.
                     if (std::fabs(d[0]) > kMaxDistance)
                         return fail(k, "Ground lies from -" + fmt::Num(kMaxDistance) + " to " +
                                            fmt::Num(kMaxDistance));
                     out->ground.present = true;
                     out->ground.height = d[0];
+                    out->ground.line = static_cast<int>(k + 1);
                 } else if (Same(ew[0], "Gravity")) {
-                    if (!Numbers(ew, 1, d, 3)) return fail(k, "Gravity needs three numbers");
+                    if (!Numbers(ew, 1, d, 3)) return fail(k, complaint("Gravity needs three numbers"));
                     out->gravity = _V(d[0], d[1], d[2]);
                 }
                 return true;

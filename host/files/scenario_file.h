@@ -17,6 +17,7 @@ namespace host {
 struct ScenarioGround {
     bool present = false;
     double height = 0;
+    int line = 0;  // of the Ground line in its file
 };
 
 struct ShipBlock {

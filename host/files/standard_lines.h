@@ -17,6 +17,7 @@ struct ParsedStatus {
     bool hasStatus = false, hasPos = false, hasVel = false, hasRot = false, hasAngVel = false;
     int status = 0;
     VECTOR3 pos{0, 0, 0}, vel{0, 0, 0}, angVel{0, 0, 0};
+    VECTOR3 posLow{0, 0, 0};  // the place is pos + posLow, pos the nearest double
     MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
     std::vector<std::pair<int, double>> propellant;  // index, mass
     std::vector<std::pair<int, double>> levels;      // thruster index, level

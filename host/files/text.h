@@ -66,17 +66,45 @@ inline std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
-// A whole word that is a finite decimal number ("12", "-0.5", "1e-3"); the
-// hexadecimal and named forms strtod also knows are not numbers to a user.
-inline bool Number(const std::string& word, double* out) {
+// Only the characters a decimal number is written with: the hexadecimal and
+// named forms strtod also knows ("0x1p3", "inf") are not numbers to a user.
+inline bool DecimalCharacters(const std::string& word) {
     if (word.empty()) return false;
     for (char c : word)
         if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.' && c != 'e' &&
             c != 'E')
             return false;
+    return true;
+}
+
+// A whole word that is a finite decimal number ("12", "-0.5", "1e-3").
+inline bool Number(const std::string& word, double* out) {
+    if (!DecimalCharacters(word)) return false;
     char* end = nullptr;
     *out = std::strtod(word.c_str(), &end);
     return end == word.c_str() + word.size() && std::isfinite(*out);
+}
+
+// A word written as a decimal number that no double holds ("1e400", "-2e308"):
+// a number to whoever wrote it, out of range to the host, and said so.
+inline bool OutOfRange(const std::string& word) {
+    if (!DecimalCharacters(word)) return false;
+    char* end = nullptr;
+    double v = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isinf(v);
+}
+
+// The first of the words from words[first] on that is out of range, or "".
+inline std::string OutOfRangeWord(const std::vector<std::string>& words, size_t first) {
+    for (size_t i = first; i < words.size(); ++i)
+        if (OutOfRange(words[i])) return words[i];
+    return std::string();
+}
+
+// A text without the UTF-8 byte-order mark that Windows editors put first.
+inline std::string_view WithoutByteOrderMark(std::string_view s) {
+    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.remove_prefix(3);
+    return s;
 }
 
 // The n words from words[first] on, when they are the last and all numbers.

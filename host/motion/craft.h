@@ -32,14 +32,24 @@ struct ThrusterRec {
 struct Craft {
     // What a step reads lives apart, in arrays of every vessel's state (the
     // host's core keeps them); a craft names its own places there.
-    Craft(VECTOR3& pos, VECTOR3& vel, MATRIX3& rot, VECTOR3& angVel, int& status, double& emptyMass,
-          VECTOR3& pmi)
-        : pos(pos), vel(vel), rot(rot), angVel(angVel), status(status), emptyMass(emptyMass), pmi(pmi) {}
+    Craft(VECTOR3& pos, VECTOR3& posLow, VECTOR3& vel, MATRIX3& rot, VECTOR3& angVel, int& status,
+          double& emptyMass, VECTOR3& pmi)
+        : pos(pos),
+          posLow(posLow),
+          vel(vel),
+          rot(rot),
+          angVel(angVel),
+          status(status),
+          emptyMass(emptyMass),
+          pmi(pmi) {}
     Craft(const Craft&) = delete;
     Craft& operator=(const Craft&) = delete;
 
     // state, global frame: global = rot · local + pos
     VECTOR3& pos;
+    // What the position holds below pos's resolution (AddTo): the vessel is
+    // at pos + posLow. Zero but far from the origin.
+    VECTOR3& posLow;
     VECTOR3& vel;
     MATRIX3& rot;
     VECTOR3& angVel;  // vessel frame, rad/s

@@ -26,6 +26,10 @@ const double kHeight = 1e-9;  // m
 // held and sliding; it is held for the rest of the segment.
 const int kMaxPhases = 64;
 
+// Touchdowns and lift-offs in one step beyond this are a body at the edge
+// between flying and standing; it stays as it is for the rest of the step.
+const int kMaxContacts = 8;
+
 int Sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
 
 // The first moment from now at which value + slope·t rises above 0.
@@ -195,26 +199,168 @@ double Slide(const Body& body, const std::vector<Segment>& burn, const VECTOR3& 
         }
         if (liftoff < dt) break;
     }
-    lead->pos = lead->pos + moved;
+    AddTo(lead->pos, lead->posLow, moved);
     lead->vel = axis[0] * u[0] + axis[1] * u[1];
     lead->angVel = _V(0, 0, 0);
     Restore(body.rels, lead);
     return liftoff;
 }
 
-bool TouchesDown(const Body& body, const Ground& ground) {
+// The height above the ground of the standing member's lowest touchdown
+// point, and how fast that point rises (m/s; negative: it sinks).
+struct Lowest {
+    double height, rise;
+};
+
+Lowest LowestPoint(const Body& body, const Ground& ground) {
     const Craft* v = Standing(body);
     VECTOR3 w = mul(v->rot, v->angVel);
-    double lowest = kNever, sink = 0;
+    Lowest out{kNever, 0};
     for (const VECTOR3& p : v->touchdown) {
         VECTOR3 arm = mul(v->rot, p);
-        double h = v->pos.y + arm.y - ground.height;
-        if (h < lowest) {
-            lowest = h;
-            sink = (v->vel + crossp(w, arm)).y;
-        }
+        double h = (v->pos.y - ground.height) + v->posLow.y + arm.y;
+        if (h < out.height) out = Lowest{h, (v->vel + crossp(w, arm)).y};
     }
-    return lowest < 0 && sink <= 0;
+    return out;
+}
+
+// The height above the ground of the standing member's lowest touchdown
+// point, without its speed.
+double LowestHeight(const Body& body, const Ground& ground) {
+    const Craft* v = Standing(body);
+    double low = kNever;
+    for (const VECTOR3& p : v->touchdown) {
+        const MATRIX3& r = v->rot;
+        low = std::fmin(low, r.m21 * p.x + r.m22 * p.y + r.m23 * p.z);
+    }
+    return (v->pos.y - ground.height) + v->posLow.y + low;
+}
+
+// A bound on how fast the height of any touchdown point can bend in the
+// flight ahead (m/s²): the field and the thrust on the least mass, and the
+// turn of the farthest point, with the spin a torque can add.
+double Bending(const Body& body, const std::vector<Segment>& burn, const VECTOR3& g) {
+    double least = body.mass, force = 0, torque = 0, kick = 0;
+    for (const Segment& seg : burn) {
+        least = std::fmin(least, seg.mass - seg.flow * seg.length);
+        force = std::fmax(force, length(seg.force));
+        if (seg.torque.x == 0 && seg.torque.y == 0 && seg.torque.z == 0) continue;
+        torque = std::fmax(torque, length(seg.torque));
+        kick += length(seg.torque) * FallingMass(seg.mass, seg.flow, seg.length).speed;
+    }
+    least = std::fmax(least, 1e-300);
+    double bend = length(g) + force / least;
+    const VECTOR3& w = body.lead->angVel;
+    if (w.x == 0 && w.y == 0 && w.z == 0 && torque == 0) return 1.01 * bend;
+    // The points turn about the centre of mass.
+    const Craft* stand = Standing(body);
+    double reach = 0;
+    for (const Rel& r : body.rels) {
+        if (r.v != stand) continue;
+        for (const VECTOR3& p : stand->touchdown)
+            reach = std::fmax(reach, length(r.pos + mul(r.rot, p) - body.centre));
+    }
+    const VECTOR3& j = body.moments;
+    VECTOR3 wp = tmul(body.axes, w);
+    double turn, spinUp;
+    if (j.x > 0 && j.y > 0 && j.z > 0) {
+        double jMin = std::fmin(j.x, std::fmin(j.y, j.z)), jMax = std::fmax(j.x, std::fmax(j.y, j.z));
+        turn = (length(_V(j.x * wp.x, j.y * wp.y, j.z * wp.z)) + kick) / jMin;
+        spinUp = turn * turn * jMax / jMin + torque / (least * jMin);
+    } else {
+        turn = length(wp);
+        spinUp = 0;
+    }
+    return 1.01 * (bend + reach * (turn * turn + spinUp));
+}
+
+// The flight of a body for part of a step, from where it stands at the
+// step's start: each look at a moment t moves it there afresh.
+class Flight {
+public:
+    Flight(const Body& body, const std::vector<Segment>& burn, const Ground& ground, const VECTOR3& g)
+        : body_(body), burn_(burn), ground_(ground), g_(g) {
+        const Craft* lead = body.lead;
+        start_ = Pose{lead->pos, lead->posLow, lead->vel, lead->rot, lead->angVel};
+    }
+
+    // Where the lowest point is t seconds in; the body is left there.
+    Lowest At(double t) {
+        Go(t);
+        return LowestPoint(body_, ground_);
+    }
+    double HeightAt(double t) {
+        Go(t);
+        return LowestHeight(body_, ground_);
+    }
+
+    void Go(double t) {
+        Craft* lead = body_.lead;
+        lead->pos = start_.pos;
+        lead->posLow = start_.posLow;
+        lead->vel = start_.vel;
+        lead->rot = start_.rot;
+        lead->angVel = start_.angVel;
+        MoveBody(body_, burn_, g_, t);
+    }
+
+    // The first moment in [a, b] at which the lowest point lies deeper than
+    // kHeight below the ground, or kNever; ha and hb are its heights then.
+    // An interval whose ends stand higher than the bend could take the point
+    // down is passed over; the rest is halved down to `resolution`.
+    double FirstBelow(double a, double ha, double b, double hb, double bend, double resolution) {
+        if (std::fmin(ha, hb) - bend * (b - a) * (b - a) / 8 >= -kHeight) return kNever;
+        if (b - a <= resolution) return hb < -kHeight ? b : kNever;
+        double m = a + (b - a) / 2;
+        double hm = HeightAt(m);
+        double first = FirstBelow(a, ha, m, hm, bend, resolution);
+        if (first != kNever) return first;
+        if (hm < -kHeight) return m;
+        return FirstBelow(m, hm, b, hb, bend, resolution);
+    }
+
+private:
+    // The lead's state; the members follow it.
+    struct Pose {
+        VECTOR3 pos, posLow, vel;
+        MATRIX3 rot;
+        VECTOR3 angVel;
+    };
+    const Body& body_;
+    const std::vector<Segment>& burn_;
+    const Ground& ground_;
+    VECTOR3 g_;
+    Pose start_;
+};
+
+// The body in flight for up to `left` seconds: it flies to the moment its
+// lowest touchdown point meets the ground, which is returned (with the
+// point's speed then in *impact), or through the whole time (kNever).
+double FlyToGround(const Body& body, const std::vector<Segment>& burn, const Ground& ground, const VECTOR3& g,
+                   double left, Lowest* impact) {
+    Flight flight(body, burn, ground, g);
+    double start = LowestHeight(body, ground);
+    MoveBody(body, burn, g, left);
+    if (start < -kHeight) {
+        // It sets out with a point in the ground, turning out of it: only a
+        // point that is in the ground and going deeper at the flight's end
+        // touches down, then.
+        Lowest end = LowestPoint(body, ground);
+        if (!(end.height < -kHeight && end.rise <= 0)) return kNever;
+        *impact = end;
+        return left;
+    }
+    double end = LowestHeight(body, ground);
+    double bend = Bending(body, burn, g);
+    // Far above the ground for the whole flight: the common case, one move.
+    if (std::fmin(start, end) - bend * left * left / 8 >= -kHeight) return kNever;
+    double hit = flight.FirstBelow(0, start, left, end, bend, left * 1e-13);
+    if (hit == kNever) {
+        flight.Go(left);
+        return kNever;
+    }
+    *impact = flight.At(hit);
+    return hit;
 }
 
 }  // namespace
@@ -243,33 +389,84 @@ void Settle(const Body& body, const Ground& ground) {
     VECTOR3 up = mul(stand->rot, plane.up);
     if (length(up - kUp) > kTilt) {
         MATRIX3 turn = TurnOnto(Unit(up), kUp);
-        lead->pos = stand->pos + mul(turn, lead->pos - stand->pos);
+        VECTOR3 apart = (lead->pos - stand->pos) + (lead->posLow - stand->posLow);
+        AddTo(lead->pos, lead->posLow, mul(turn, apart) - apart);
         lead->rot = Orthonormal(mul(turn, lead->rot));
     }
     lead->vel.y = 0;
     lead->angVel = _V(0, 0, 0);
     Restore(body.rels, lead);
     double height = ground.height - plane.offset;  // of the standing member's origin
-    if (std::fabs(height - stand->pos.y) > kHeight) {
-        lead->pos.y = lead == stand ? height : lead->pos.y + (height - stand->pos.y);
+    double rise = (height - stand->pos.y) - stand->posLow.y;
+    if (std::fabs(rise) > kHeight) {
+        if (lead == stand) {
+            lead->pos.y = height;
+            lead->posLow.y = 0;
+        } else {
+            AddTo(lead->pos.y, lead->posLow.y, rise);
+        }
         Restore(body.rels, lead);
     }
 }
 
-void GroundStep(Body& body, const std::vector<Segment>& burn, const Ground& ground, const VECTOR3& gravity,
-                double dt) {
-    double flying = 0;  // the moment from which the body flies
-    if (body.landed) {
-        Settle(body, ground);
-        flying = Slide(body, burn, gravity, dt);
-        SetLanded(body, flying >= dt);
-        if (flying >= dt) return;
+StepReport GroundStep(Body& body, const std::vector<Segment>& burn, const Ground& ground,
+                      const VECTOR3& gravity, double dt) {
+    StepReport report;
+    // A free body with a point in the ground at the start: one whose centre
+    // of mass is under the ground too (put there, or the ground put over
+    // it) is set on it first, rising or not; one whose point sinks deeper
+    // touches down at once; one whose point turns out of the ground flies on.
+    if (!body.landed && LowestHeight(body, ground) < -kHeight) {
+        Lowest low = LowestPoint(body, ground);
+        const Craft* lead = body.lead;
+        double centre = (lead->pos.y - ground.height) + lead->posLow.y + mul(lead->rot, body.centre).y;
+        if (centre < 0) {
+            report.under = true;
+            report.depth = -low.height;
+            body.landed = true;
+        } else if (low.rise <= 0) {
+            report.touchedDown = true;
+            report.sink = -low.rise;
+            const Craft* stand = Standing(body);
+            report.along = std::hypot(stand->vel.x, stand->vel.z);
+            body.landed = true;
+        }
     }
-    MoveBody(body, flying > 0 ? Tail(burn, flying) : burn, gravity, dt - flying);
-    if (TouchesDown(body, ground)) {
-        Settle(body, ground);
-        SetLanded(body, true);
+    double t = 0;  // how far into the step the body has come
+    for (int contact = 0; t < dt; ++contact) {
+        std::vector<Segment> tail;
+        if (t > 0) tail = Tail(burn, t);
+        const std::vector<Segment>& rest = t > 0 ? tail : burn;
+        if (body.landed) {
+            Settle(body, ground);
+            SetLanded(body, true);
+            double lift = Slide(body, rest, gravity, dt - t);
+            if (lift >= dt - t || contact >= kMaxContacts) break;
+            SetLanded(body, false);
+            body.landed = false;
+            t += lift;
+        } else if (contact >= kMaxContacts) {
+            MoveBody(body, rest, gravity, dt - t);
+            break;
+        } else {
+            Lowest impact{0, 0};
+            double hit = FlyToGround(body, rest, ground, gravity, dt - t, &impact);
+            if (hit == kNever) break;
+            t += hit;
+            // Set down now: the moment may be the step's end.
+            Settle(body, ground);
+            SetLanded(body, true);
+            body.landed = true;
+            if (!report.touchedDown) {
+                report.touchedDown = true;
+                report.at = t;
+                report.sink = -impact.rise;
+                const Craft* stand = Standing(body);
+                report.along = std::hypot(stand->vel.x, stand->vel.z);
+            }
+        }
     }
+    return report;
 }
 
 }  // namespace host

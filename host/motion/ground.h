@@ -24,13 +24,30 @@ struct StandingPlane {
 };
 StandingPlane PlaneOf(const Craft& v);
 
-// One step of a body above or on the ground: free flight until its
-// touchdown points meet the ground, then on the ground, where it slides
-// against its friction, stops, and lifts off when the push away from the
-// ground outweighs it. The body stands on the touchdown points of its
-// member `stand`.
-void GroundStep(Body& body, const std::vector<Segment>& burn, const Ground& ground, const VECTOR3& gravity,
-                double dt);
+// m/s into the ground: a touchdown faster than this is more than a landing
+// gear takes. The host sets the body down whole all the same, and warns.
+constexpr double kHardLanding = 3.0;
+
+// What a step on or above the ground tells the world beyond the motion.
+struct StepReport {
+    // The body touched down `at` s into the step, its lowest point coming
+    // down at `sink` m/s, the standing member moving along the ground at
+    // `along` m/s (the first touchdown of the step).
+    bool touchedDown = false;
+    double at = 0, sink = 0, along = 0;
+    // It began the step free with its centre of mass under the ground, its
+    // lowest point `depth` m under it, and was set on it.
+    bool under = false;
+    double depth = 0;
+};
+
+// One step of a body above or on the ground: free flight until the moment
+// its touchdown points meet the ground, found within the step, then on the
+// ground, where it slides against its friction, stops, and lifts off when
+// the push away from the ground outweighs it, at the moment it does. The
+// body stands on the touchdown points of its member `stand`.
+StepReport GroundStep(Body& body, const std::vector<Segment>& burn, const Ground& ground,
+                      const VECTOR3& gravity, double dt);
 
 // Stands a landed body upright on its touchdown points on the ground, at rest
 // but for its slide along the ground. A body that stands so already is left

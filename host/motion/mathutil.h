@@ -75,6 +75,25 @@ inline MATRIX3 AxisTurn(const VECTOR3& w, double dt) {
               s * K.m31 + c1 * K2.m31, s * K.m32 + c1 * K2.m32, 1 + s * K.m33 + c1 * K2.m33);
 }
 
+// Positions far from the origin: a double there resolves less than a slow
+// vessel moves in a step (0.12 mm at 1e12 m), so the host keeps a position as
+// the double nearest to it plus the part below that double's resolution, and
+// adds every move to the pair without loss (Knuth's two-sum). The sum is
+// exact; `low` stays within half a unit in the last place of `high`.
+inline void AddTo(double& high, double& low, double delta) {
+    double d = delta + low;
+    double s = high + d;
+    double bp = s - high;
+    low = (high - (s - bp)) + (d - bp);
+    high = s;
+}
+
+inline void AddTo(VECTOR3& high, VECTOR3& low, const VECTOR3& delta) {
+    AddTo(high.x, low.x, delta.x);
+    AddTo(high.y, low.y, delta.y);
+    AddTo(high.z, low.z, delta.z);
+}
+
 // Gram-Schmidt on the columns, against the drift of repeated products.
 inline MATRIX3 Orthonormal(const MATRIX3& m) {
     VECTOR3 x = Unit(_V(m.m11, m.m21, m.m31));

@@ -29,7 +29,10 @@ std::vector<Rel> Relative(const std::vector<Craft*>& members, const Craft* lead)
 void Relative(const std::vector<Craft*>& members, const Craft* lead, std::vector<Rel>* out) {
     out->clear();
     MATRIX3 leadT = Transpose(lead->rot);
-    for (Craft* m : members) out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, m->pos - lead->pos)});
+    for (Craft* m : members) {
+        VECTOR3 apart = (m->pos - lead->pos) + (m->posLow - lead->posLow);
+        out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, apart)});
+    }
 }
 
 void Restore(const std::vector<Rel>& rels, const Craft* lead) {
@@ -38,7 +41,9 @@ void Restore(const std::vector<Rel>& rels, const Craft* lead) {
         if (r.v == lead) continue;
         r.v->rot = Orthonormal(mul(lead->rot, r.rot));
         VECTOR3 arm = mul(lead->rot, r.pos);
-        r.v->pos = lead->pos + arm;
+        r.v->pos = lead->pos;
+        r.v->posLow = lead->posLow;
+        AddTo(r.v->pos, r.v->posLow, arm);
         r.v->vel = lead->vel + crossp(wGlobal, arm);
         r.v->angVel = tmul(r.v->rot, wGlobal);
     }
@@ -47,10 +52,11 @@ void Restore(const std::vector<Rel>& rels, const Craft* lead) {
 namespace {
 
 // The tank that feeds a burning thruster, when it has one with propellant
-// left; a thruster without one is silent.
+// left; a thruster without one is silent, and so is one without a specific
+// impulse to push with (the host warns of it when it is made).
 template <typename Tanks>
 auto FeedingTank(Tanks& tanks, const ThrusterRec& t) -> decltype(&*tanks.begin()) {
-    if (t.level <= 0 || t.maxThrust == 0) return nullptr;
+    if (t.level <= 0 || t.maxThrust == 0 || !(t.isp > 0) || !std::isfinite(t.isp)) return nullptr;
     for (auto& p : tanks)
         if (p.handle == t.propellant) return p.mass > 0 ? &p : nullptr;
     return nullptr;
@@ -64,7 +70,7 @@ struct Span {
     const Segment* end() const { return first + n; }
 };
 
-double TankDraw(const std::vector<Burner>& burners, const PropellantRec* tank) {
+double TankDraw(const std::vector<Burner>& burners, size_t tank) {
     double draw = 0;
     for (const Burner& b : burners)
         if (b.tank == tank) draw += b.flow;
@@ -73,9 +79,9 @@ double TankDraw(const std::vector<Burner>& burners, const PropellantRec* tank) {
 
 // ∫ torque/m(t) dt over [from, to]: what the torque adds to the angular
 // momentum per unit mass.
-VECTOR3 TorqueImpulse(const Segment* burn, size_t segments, double from, double to) {
+VECTOR3 TorqueImpulse(const Span& burn, double from, double to) {
     VECTOR3 sum{0, 0, 0};
-    for (const Segment& s : Span{burn, segments}) {
+    for (const Segment& s : burn) {
         double u0 = std::fmax(from, s.start), u1 = std::fmin(to, s.start + s.length);
         if (u1 <= u0 || (s.torque.x == 0 && s.torque.y == 0 && s.torque.z == 0)) continue;
         sum = sum + s.torque * FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0).speed;
@@ -87,7 +93,6 @@ VECTOR3 TorqueImpulse(const Segment* burn, size_t segments, double from, double 
 // bodies without an axis of symmetry, how far the thrust direction is off
 // within a sub-step, and the coupling of torque and spin.
 const double kMaxTurn = 0.02;
-const int kMaxSubsteps = 1000;
 
 // The mean over h seconds of the turn at a steady angular velocity w: the
 // turn to the middle times (1 - c)·1 + c·ŵŵᵀ, c = 1 - sin(θ/2)/(θ/2), θ = |w|·h.
@@ -109,15 +114,44 @@ bool Positive(const VECTOR3& v) {
     return v.x > 0 && v.y > 0 && v.z > 0 && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool Zero(const VECTOR3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+// The sub-steps, before rounding up, that keep a step's turn to the stated
+// accuracy. A free turn is exact but for the two axis turns that the split
+// composes, so their angles bound it (split: their fastest rate): the count
+// stays the same from step to step while nothing pushes, as the energy's
+// bound needs. A burn is pointed, and its torque applied, once a sub-step:
+// then the whole turn counts, with the spin its torque adds to a body that
+// turns by its moments (turns).
+double NeededSubsteps(double split, bool turns, const VECTOR3& moments, const VECTOR3& w, const Span& burn,
+                      double dt) {
+    double rate = split;
+    bool pushed = false;
+    double kick = 0;
+    for (const Segment& s : burn) {
+        if (Zero(s.force) && Zero(s.torque)) continue;
+        pushed = true;
+        if (!Zero(s.torque)) kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
+    }
+    if (pushed) {
+        double least = std::fmin(moments.x, std::fmin(moments.y, moments.z));
+        rate = std::fmax(rate, length(w) + (turns ? kick / least : 0));
+    }
+    return rate * dt / kMaxTurn;
+}
+
 }  // namespace
 
 void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
-    std::vector<Rel> storage = std::move(body->rels);
-    std::vector<Burner> burners = std::move(body->burners);
-    *body = Body{};
+    // Field by field, so that the lists keep their storage.
     Body& b = *body;
-    b.rels = std::move(storage);
-    b.burners = std::move(burners);
+    b.stand = nullptr;
+    b.landed = false;
+    b.mass = b.keptMass = 0;
+    b.centre = _V(0, 0, 0);
+    b.axes = Identity();
+    b.moments = _V(0, 0, 0);
+    b.tanks.clear();
     b.lead = lead;
     Relative(members, lead, &b.rels);
     for (const Rel& r : b.rels) {
@@ -161,17 +195,21 @@ void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body) {
 void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
     std::vector<Burner>& burners = body.burners;
     burners.clear();
+    std::vector<PlannedTank>& tanks = body.tanks;
+    tanks.clear();
     MATRIX3 toPrincipal = Transpose(body.axes);
     for (const Rel& r : body.rels) {
         for (const ThrusterRec& t : r.v->thrusters) {
-            PropellantRec* tank = FeedingTank(r.v->propellants, t);
-            if (tank == nullptr) continue;
+            PropellantRec* rec = FeedingTank(r.v->propellants, t);
+            if (rec == nullptr) continue;
+            size_t tank = 0;
+            while (tank < tanks.size() && tanks[tank].rec != rec) ++tank;
+            if (tank == tanks.size()) tanks.push_back(PlannedTank{rec, rec->mass});
             double thrust = t.level * t.maxThrust;
             VECTOR3 f = mul(r.rot, Unit(t.dir) * thrust);
             VECTOR3 at = r.pos + mul(r.rot, t.pos) - body.centre;
-            // A thruster without a specific impulse pushes without drawing.
-            double flow = t.isp > 0 ? std::fabs(thrust) / t.isp : 0;
-            burners.push_back(Burner{mul(toPrincipal, f), mul(toPrincipal, crossp(at, f)), flow, tank});
+            burners.push_back(Burner{mul(toPrincipal, f), mul(toPrincipal, crossp(at, f)),
+                                     std::fabs(thrust) / t.isp, tank});
         }
     }
     // A body without a positive mass of its own would leave nothing when the
@@ -190,24 +228,39 @@ void PlanBurn(Body& body, double dt, std::vector<Segment>* out) {
         double drain = 0;
         double left = dt - t;
         for (const Burner& b : burners) {
-            if (b.tank->mass <= 0) continue;
+            if (tanks[b.tank].mass <= 0) continue;
             seg.force = seg.force + b.force;
             seg.torque = seg.torque + b.torque;
             drain += b.flow;
-            if (b.flow > 0) left = std::fmin(left, b.tank->mass / TankDraw(burners, b.tank));
+            if (b.flow > 0) left = std::fmin(left, tanks[b.tank].mass / TankDraw(burners, b.tank));
         }
         if (cut == burners.size()) left = dt - t;
         seg.length = left;
         seg.flow = massFalls ? drain : 0;
-        for (Burner& b : burners)
-            if (b.tank->mass > 0) b.tank->mass -= b.flow * left;
+        for (const Burner& b : burners)
+            if (tanks[b.tank].mass > 0) tanks[b.tank].mass -= b.flow * left;
         // What ran dry at this cut is empty, not a rounding above or below.
-        for (Burner& b : burners)
-            if (b.flow > 0 && b.tank->mass <= TankDraw(burners, b.tank) * left * 1e-12) b.tank->mass = 0;
+        for (const Burner& b : burners)
+            if (b.flow > 0 && tanks[b.tank].mass <= TankDraw(burners, b.tank) * left * 1e-12)
+                tanks[b.tank].mass = 0;
         mass -= seg.flow * left;
         out->push_back(seg);
         t = left < dt - t ? t + left : dt;
     }
+}
+
+void DrawBurn(const Body& body) {
+    for (const PlannedTank& tank : body.tanks) tank.rec->mass = tank.mass;
+}
+
+double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt) {
+    const VECTOR3& j = body.moments;
+    VECTOR3 w = tmul(body.axes, body.lead->angVel);
+    bool turns = Positive(j);
+    // What does not turn yet has nothing to compose; the common case, kept
+    // cheap.
+    double split = turns && !Zero(w) ? FreeRotation(j).SplitRate(_V(j.x * w.x, j.y * w.y, j.z * w.z)) : 0;
+    return NeededSubsteps(split, turns, j, w, Span{burn.data(), burn.size()}, dt);
 }
 
 namespace {
@@ -217,20 +270,24 @@ namespace {
 struct BodyAxes {
     const VECTOR3& centre;
     const MATRIX3& axes;
-    void Into(const LeadMotion& lead, VECTOR3& c, VECTOR3& vel, MATRIX3& rot, VECTOR3& w) const {
-        VECTOR3 arm = mul(lead.rot, centre);
-        c = lead.pos + arm;
-        vel = lead.vel + crossp(mul(lead.rot, lead.angVel), arm);
-        rot = mul(lead.rot, axes);  // global <- principal
+    // arm0 = lead.rot·centre, vel = lead.vel + (lead.rot·ω) × arm0,
+    // rot = lead.rot·axes, w = axesᵀ·ω
+    void Into(const LeadMotion& lead, VECTOR3& arm0, VECTOR3& vel, MATRIX3& rot, VECTOR3& w) const {
+        arm0 = mul(lead.rot, centre);
+        vel = lead.vel + crossp(mul(lead.rot, lead.angVel), arm0);
+        rot = mul(lead.rot, axes);
         w = tmul(axes, lead.angVel);
     }
-    // Whether the numbers are known to be finite: not here.
-    bool OutOf(LeadMotion& lead, const VECTOR3& c, const VECTOR3& vel, const MATRIX3& rot,
-               const VECTOR3& w) const {
+    // The lead's motion from the body's: its turn rot·axesᵀ made orthonormal,
+    // ω = axes·w, its place moved by the shift of the centre and the turn of
+    // its arm, vel = v - (rot·ω) × arm. Whether the numbers are known to be
+    // finite: not here.
+    bool OutOf(LeadMotion& lead, const VECTOR3& arm0, const VECTOR3& shift, const VECTOR3& vel,
+               const MATRIX3& rot, const VECTOR3& w) const {
         lead.rot = Orthonormal(mul(rot, Transpose(axes)));
         lead.angVel = mul(axes, w);
-        VECTOR3 arm = mul(lead.rot, centre);
-        lead.pos = c - arm;
+        const VECTOR3 arm = mul(lead.rot, centre);
+        AddTo(lead.pos, lead.posLow, shift + (arm0 - arm));
         lead.vel = vel - crossp(mul(lead.rot, lead.angVel), arm);
         return false;
     }
@@ -252,33 +309,37 @@ struct OwnAxes {
     }
     static bool Ordinary(double product) { return product != 0 && std::isfinite(product); }
 
-    void Into(const LeadMotion& lead, VECTOR3& c, VECTOR3& vel, MATRIX3& rot, VECTOR3& w) const {
+    // axesᵀ·ω
+    VECTOR3 Back(const VECTOR3& angVel) const {
+        return Ordinary(Product(angVel)) ? angVel : tmul(axes, angVel);
+    }
+    void Into(const LeadMotion& lead, VECTOR3& arm0, VECTOR3& vel, MATRIX3& rot, VECTOR3& w) const {
+        arm0 = mul(lead.rot, centre);
         const VECTOR3 spin = mul(lead.rot, lead.angVel);
-        if (Ordinary((Product(lead.rot) * Product(spin)) *
-                     ((Product(lead.pos) * Product(lead.vel)) * Product(lead.angVel)))) {
-            c = lead.pos;
+        if (Ordinary((Product(lead.rot) * Product(spin)) * (Product(lead.vel) * Product(lead.angVel)))) {
             vel = lead.vel;
             rot = lead.rot;
             w = lead.angVel;
             return;
         }
-        BodyAxes{centre, axes}.Into(lead, c, vel, rot, w);
+        BodyAxes{centre, axes}.Into(lead, arm0, vel, rot, w);
     }
     // Whether the numbers are known to be finite: where every one was taken
     // as it is, it was.
-    bool OutOf(LeadMotion& lead, const VECTOR3& c, const VECTOR3& vel, const MATRIX3& rot,
-               const VECTOR3& w) const {
-        if (!Ordinary(Product(rot) * Product(w))) return BodyAxes{centre, axes}.OutOf(lead, c, vel, rot, w);
+    bool OutOf(LeadMotion& lead, const VECTOR3& arm0, const VECTOR3& shift, const VECTOR3& vel,
+               const MATRIX3& rot, const VECTOR3& w) const {
+        if (!Ordinary(Product(rot) * Product(w)))
+            return BodyAxes{centre, axes}.OutOf(lead, arm0, shift, vel, rot, w);
         lead.rot = Orthonormal(rot);
         lead.angVel = w;
         const VECTOR3 spin = mul(lead.rot, lead.angVel);
-        if (Ordinary((Product(lead.rot) * Product(spin)) * (Product(c) * Product(vel)))) {
-            lead.pos = c;
+        if (Ordinary((Product(lead.rot) * Product(spin)) * (Product(shift) * Product(vel)))) {
+            AddTo(lead.pos, lead.posLow, shift);
             lead.vel = vel;
-            return true;
+            return std::isfinite(lead.pos.x) && std::isfinite(lead.pos.y) && std::isfinite(lead.pos.z);
         }
         const VECTOR3 arm = mul(lead.rot, centre);
-        lead.pos = c - arm;
+        AddTo(lead.pos, lead.posLow, shift + (arm0 - arm));
         lead.vel = vel - crossp(spin, arm);
         return false;
     }
@@ -289,20 +350,20 @@ struct OwnAxes {
 // angular momentum by half its torque impulse, turns the body free, and kicks
 // by the other half; the thrust of a sub-step points the way the body faces on
 // average over it, turning at the rate of its middle. What only a push or a
-// torque needs is not worked out for a burn that has none.
+// torque needs is not worked out for a burn that has none. given: the free
+// turn of the moments, when the caller keeps it.
 template <typename Frame>
 bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, const FreeRotation* given,
-                const Segment* burn, size_t segments, const VECTOR3& gravity, double dt) {
-    const Span segs{burn, segments};
+                const Span& burn, const VECTOR3& gravity, double dt, double substeps) {
     bool pushed = false, twisted = false;
-    for (const Segment& s : segs) {
-        pushed = pushed || s.force.x != 0 || s.force.y != 0 || s.force.z != 0;
-        twisted = twisted || s.torque.x != 0 || s.torque.y != 0 || s.torque.z != 0;
+    for (const Segment& s : burn) {
+        pushed = pushed || !Zero(s.force);
+        twisted = twisted || !Zero(s.torque);
     }
     const VECTOR3 none{0, 0, 0};
-    VECTOR3 centre, vel, w;
+    VECTOR3 arm0, vel, w;
     MATRIX3 rot;  // global <- principal
-    frame.Into(lead, centre, vel, rot, w);
+    frame.Into(lead, arm0, vel, rot, w);
 
     // A body whose moments of inertia are not all positive has nothing for a
     // torque to act on; it keeps turning as it turns.
@@ -313,39 +374,21 @@ bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
     const VECTOR3& j = moments;
     VECTOR3 l = turns ? _V(j.x * w.x, j.y * w.y, j.z * w.z) : w;
 
-    double rate = length(w);
-    if (turns) {
-        // What the burn adds to the turn rate that bounds the sub-steps: a
-        // torque's impulse per unit of the smallest moment. Without a torque
-        // a segment adds zero times its speed, which is zero but where the
-        // speed is no number (a mass of none, or next to none).
-        double kick = 0;
-        for (const Segment& s : segs) {
-            if (!twisted && s.flow == 0)
-                kick += 0.0 * (s.length / s.mass);
-            else
-                kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
-        }
-        // The moments are positive numbers here, where the smaller of two is
-        // what fmin gives.
-        const double least = j.x < j.y ? (j.x < j.z ? j.x : j.z) : (j.y < j.z ? j.y : j.z);
-        rate += kick / least;
-    }
-    double turn = rate * dt / kMaxTurn;
-    // One sub-step for a turn of at most one of them, as the ceiling gives.
-    int n = !(turn < kMaxSubsteps) ? kMaxSubsteps
-            : turn <= 1            ? 1
-                                   : std::max(1, static_cast<int>(std::ceil(turn)));
+    const double needed =
+        substeps >= 0 ? substeps : NeededSubsteps(turns ? spin.SplitRate(l) : 0, turns, j, w, burn, dt);
+    const int n = needed <= 1             ? 1
+                  : needed < kMaxSubsteps ? static_cast<int>(std::ceil(needed))
+                                          : kMaxSubsteps;
     double h = dt / n;
 
     VECTOR3 dv{0, 0, 0}, dx{0, 0, 0};
     for (int k = 0; k < n; ++k) {
         double t0 = k * h, t1 = k + 1 == n ? dt : (k + 1) * h, tm = (t0 + t1) / 2;
-        if (turns) l = l + (twisted ? TorqueImpulse(burn, segments, t0, tm) : none);
+        if (turns) l = l + (twisted ? TorqueImpulse(burn, t0, tm) : none);
         if (pushed) {
             VECTOR3 wk = turns ? spin.AngularVelocity(l) : w;
             MATRIX3 facing = mul(rot, MeanTurn(wk, t1 - t0));
-            for (const Segment& s : segs) {
+            for (const Segment& s : burn) {
                 double u0 = std::fmax(t0, s.start), u1 = std::fmin(t1, s.start + s.length);
                 if (u1 <= u0 || (s.force.x == 0 && s.force.y == 0 && s.force.z == 0)) continue;
                 MassIntegrals mi = FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0);
@@ -356,32 +399,32 @@ bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
         }
         if (turns) {
             spin.Advance(rot, l, t1 - t0);
-            l = l + (twisted ? TorqueImpulse(burn, segments, tm, t1) : none);
+            l = l + (twisted ? TorqueImpulse(burn, tm, t1) : none);
         } else {
             rot = mul(rot, AxisTurn(w, t1 - t0));
         }
     }
     if (turns) w = spin.AngularVelocity(l);
 
-    centre = centre + vel * dt + gravity * (dt * dt / 2) + dx;
+    // The centre moves by `shift`; the lead, whose place is kept to more
+    // than a double's resolution, by that and the turn of its arm.
+    const VECTOR3 shift = vel * dt + gravity * (dt * dt / 2) + dx;
     vel = vel + gravity * dt + dv;
-    return frame.OutOf(lead, centre, vel, rot, w);
+    return frame.OutOf(lead, arm0, shift, vel, rot, w);
 }
 
 }  // namespace
 
-void MoveLead(LeadMotion& lead, const VECTOR3& bodyCentre, const MATRIX3& axes, const VECTOR3& moments,
-              const Segment* burn, size_t segments, const VECTOR3& gravity, double dt) {
-    MoveLeadIn(BodyAxes{bodyCentre, axes}, lead, moments, nullptr, burn, segments, gravity, dt);
-}
-
-void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt) {
+void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt,
+              double substeps) {
     Craft* lead = body.lead;
-    LeadMotion m{lead->pos, lead->vel, lead->angVel, lead->rot};
-    MoveLead(m, body.centre, body.axes, body.moments, burn.data(), burn.size(), gravity, dt);
+    LeadMotion m{lead->pos, lead->posLow, lead->vel, lead->angVel, lead->rot};
+    MoveLeadIn(BodyAxes{body.centre, body.axes}, m, body.moments, nullptr, Span{burn.data(), burn.size()},
+               gravity, dt, substeps);
     lead->rot = m.rot;
     lead->angVel = m.angVel;
     lead->pos = m.pos;
+    lead->posLow = m.posLow;
     lead->vel = m.vel;
     Restore(body.rels, lead);
 }
@@ -390,8 +433,19 @@ FreeRotation SpinOf(const VECTOR3& moments) {
     return FreeRotation(Positive(moments) ? moments : _V(1, 1, 1));
 }
 
+double CoastSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt) {
+    // As the world asks TurnSubsteps of a body of one vessel that no burn
+    // pushes: nothing for what does not turn.
+    if (Zero(m.angVel)) return 0;
+    const VECTOR3 w = OwnAxes{}.Back(m.angVel);
+    const bool turns = Positive(pmi);
+    const double split = turns && !Zero(w) ? spin.SplitRate(_V(pmi.x * w.x, pmi.y * w.y, pmi.z * w.z)) : 0;
+    const Segment none;
+    return NeededSubsteps(split, turns, pmi, w, Span{&none, 1}, dt);
+}
+
 bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double emptyMass, double mass,
-           const VECTOR3& gravity, double dt) {
+           const VECTOR3& gravity, double dt, double substeps) {
     // As MakeBody and PlanBurn make a single vessel and a burn without a
     // burner: about its own origin and axes, one segment over the whole step
     // on the mass as it stands, or on 1 kg when it has none of its own.
@@ -399,9 +453,9 @@ bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double e
     seg.start = 0;
     seg.length = dt - 0.0;
     const double bodyMass = 0.0 + mass;
-    seg.mass = 0.0 + emptyMass > 0 ? bodyMass : std::fmax(bodyMass, 1.0);
+    seg.mass = (0.0 + emptyMass > 0) ? bodyMass : std::fmax(bodyMass, 1.0);
     seg.flow = 0;
-    return MoveLeadIn(OwnAxes{}, m, pmi, &spin, &seg, 1, gravity, dt);
+    return MoveLeadIn(OwnAxes{}, m, pmi, &spin, Span{&seg, 1}, gravity, dt, substeps);
 }
 
 void ThrustForces(const Craft& v, VECTOR3& force, VECTOR3& torque) {

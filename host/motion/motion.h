@@ -28,12 +28,18 @@ void Relative(const std::vector<Craft*>& members, const Craft* lead, std::vector
 // turning with it.
 void Restore(const std::vector<Rel>& rels, const Craft* lead);
 
+// A tank a planned burn draws from, and what the plan leaves in it.
+struct PlannedTank {
+    PropellantRec* rec;
+    double mass;
+};
+
 // A thruster that burns in a step: its force and torque in the body's
-// principal frame, its flow and the tank it draws from.
+// principal frame, its flow and the tank it draws from, in the plan's tanks.
 struct Burner {
     VECTOR3 force, torque;
     double flow;  // kg/s
-    PropellantRec* tank;
+    size_t tank;
 };
 
 // An assembly as one rigid body for the length of a step: its members in the
@@ -46,16 +52,17 @@ struct Body {
     Craft* stand = nullptr;
     std::vector<Rel> rels;
     bool landed = false;
-    double mass = 0;              // kg at the step's start
-    double keptMass = 0;          // kg that no burn takes away: the empty masses
-    VECTOR3 centre{0, 0, 0};      // lead frame
-    MATRIX3 axes = Identity();    // lead frame <- principal frame
-    VECTOR3 moments{0, 0, 0};     // per unit mass, m²
-    std::vector<Burner> burners;  // PlanBurn's, its storage kept as that of rels
+    double mass = 0;                 // kg at the step's start
+    double keptMass = 0;             // kg that no burn takes away: the empty masses
+    VECTOR3 centre{0, 0, 0};         // lead frame
+    MATRIX3 axes = Identity();       // lead frame <- principal frame
+    VECTOR3 moments{0, 0, 0};        // per unit mass, m²
+    std::vector<PlannedTank> tanks;  // of the last PlanBurn
+    std::vector<Burner> burners;     // the same plan's, its storage kept as that of rels
 };
 
 // The lead is the first of the members in index order. *body is made anew;
-// only the storage of its list of members is kept.
+// only the storage of its lists is kept.
 void MakeBody(const std::vector<Craft*>& members, Craft* lead, Body* body);
 
 // A stretch of a step during which the same thrusters burn: a constant force
@@ -67,34 +74,47 @@ struct Segment {
     VECTOR3 force{0, 0, 0}, torque{0, 0, 0};
 };
 
-// Cuts the step at every moment a tank runs dry and draws the propellant.
-// The segments cover the whole step, burning or not, so that they also give
-// the mass at every moment of it. *out is replaced; its storage is kept.
+// Cuts the step at every moment a tank runs dry. The segments cover the
+// whole step, burning or not, so that they also give the mass at every moment
+// of it. *out is replaced; its storage is kept. What the burn leaves in the
+// tanks is kept in body.tanks, for DrawBurn once the step is taken.
 void PlanBurn(Body& body, double dt, std::vector<Segment>* out);
+void DrawBurn(const Body& body);
 
-// One step of the body in free flight, in a uniform field.
-void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt);
+// The most sub-steps the host cuts a step's turn into. The world refuses a
+// step that needs more (TurnSubsteps); MoveBody, handed one all the same,
+// integrates it in this many, coarser than docs/motion.md states.
+constexpr int kMaxSubsteps = 200000;
+
+// How many sub-steps (before rounding up) a step of dt needs for the turn of
+// the body under that burn to keep the stated accuracy.
+double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt);
+
+// One step of the body in free flight, in a uniform field. substeps: what
+// TurnSubsteps gave for this step, when the caller has it; below 0 it is
+// found here.
+void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt,
+              double substeps = -1);
 
 // The motion of a body's lead vessel, as a step reads and writes it.
 struct LeadMotion {
-    VECTOR3 pos, vel, angVel;
+    VECTOR3 pos, posLow, vel, angVel;
     MATRIX3 rot;
 };
-// The step of MoveBody on the lead's motion alone: a body about `centre`
-// (lead frame), principal axes `axes` (lead frame <- principal frame),
-// moments per unit mass, the burn's segments.
-void MoveLead(LeadMotion& lead, const VECTOR3& centre, const MATRIX3& axes, const VECTOR3& moments,
-              const Segment* burn, size_t segments, const VECTOR3& gravity, double dt);
 // The free turn of a body with these moments of inertia per unit mass, as a
 // step makes it: of moments of 1 where they are not all positive.
 FreeRotation SpinOf(const VECTOR3& moments);
-// One step of a vessel on its own in free flight, not landed, with no
-// thruster lit: to the bit what MakeBody, PlanBurn and MoveBody make of it,
-// from its motion, moments per unit mass and their free turn (SpinOf), empty
-// mass and whole mass alone. True when its new motion is known to be finite
-// numbers, every one; false when that is not known.
+// A vessel on its own in free flight, not landed, with no thruster lit, that
+// turns: the sub-steps (before rounding up) its turn needs in a step of dt,
+// as TurnSubsteps gives them, from its motion, moments per unit mass and
+// their free turn (SpinOf). 0 for one that does not turn.
+double CoastSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt);
+// One step of such a vessel, in that many sub-steps: to the bit what MakeBody,
+// PlanBurn and MoveBody make of it, from its motion, moments, free turn,
+// empty mass and whole mass alone. True when its new motion is known to be
+// finite numbers, every one; false when that is not known.
 bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double emptyMass, double mass,
-           const VECTOR3& gravity, double dt);
+           const VECTOR3& gravity, double dt, double substeps);
 
 // Force and torque (craft frame, about its origin) that its thrusters give at
 // their present levels and propellant.

@@ -77,6 +77,11 @@ FreeRotation::FreeRotation(const VECTOR3& moments) {
     cc_ = inverse[c_] - inverse[a_];
 }
 
+double FreeRotation::SplitRate(const VECTOR3& l) const {
+    if (cb_ == 0) return 0;
+    return std::fmax(std::fabs(cb_), std::fabs(cc_)) * length(l);
+}
+
 // The flow of coeff·L_k²/2: the body turns about its axis k at coeff·L_k,
 // and L, seen from the body, turns the other way.
 void FreeRotation::TurnAbout(double* m, double* l, int k, double coeff, double h) const {

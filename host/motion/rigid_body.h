@@ -50,6 +50,10 @@ public:
         return _V(momentum.x / j_[0], momentum.y / j_[1], momentum.z / j_[2]);
     }
 
+    // The fastest the two axis turns that Advance composes can go, rad/s:
+    // 0 for a body of revolution, whose turn is exact at any step.
+    double SplitRate(const VECTOR3& momentum) const;
+
 private:
     // m: a matrix's nine numbers row by row; l: three numbers.
     void TurnAbout(double* m, double* l, int k, double coeff, double h) const;

@@ -205,6 +205,56 @@ TEST_F(CliFilesTest, NamesThatAreNotUtf8AreEscapedOnTheTerminalAndKeptInFiles) {
     EXPECT_NE(saved.find("\nCaf\xC3\xA9:Probe\n"), std::string::npos) << saved;
 }
 
+// What a Windows editor writes first, the UTF-8 byte-order mark, is no part
+// of a script's, a scenario's or a class file's first line.
+TEST_F(CliFilesTest, FilesSavedWithAByteOrderMarkAreRead) {
+    const std::string mark = "\xEF\xBB\xBF";
+    root.Write("Config/Vessels/Marked.cfg", mark + "Module = Probe\n");
+    root.Write("Config/Vessels/Large.cfg", mark + "Size = 7.5\n");
+    root.Write("Scenarios/marked.scn", mark + "BEGIN_SHIPS\nS:Probe\nEND\nEND_SHIPS\n");
+    root.Write("Scripts/marked.txt",
+               mark +
+                   "scenario Scenarios/marked.scn\ncreate M Marked\ncreate L Large\nprint "
+                   "vessels\nprint definition M\nprint definition L\n");
+    HostRun r = Host({"Scripts/marked.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("0 S Probe\n1 M Marked\n2 L Large\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("vessel M class Marked module Probe\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("vessel L class Large module none\nsize 7.5\n"), std::string::npos) << r.out;
+    // Only first: further on, the same bytes are the line's own.
+    root.Write("Scripts/twice.txt", mark + "echo a\n" + mark + "echo b\n");
+    r = Host({"Scripts/twice.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "a\n");
+    EXPECT_NE(r.err.find("Scripts/twice.txt:2: unknown command"), std::string::npos) << r.err;
+}
+
+// A script or scenario whose name is a link that never ends says so, in the
+// system's words, rather than that nothing is there.
+TEST_F(CliFilesTest, ALinkLoopIsRefusedWithTheSystemsReason) {
+    std::error_code ec;
+    fs::create_symlink("loop_b.scn", root.File("Scenarios/loop_a.scn"), ec);
+    if (!ec) fs::create_symlink("loop_a.scn", root.File("Scenarios/loop_b.scn"), ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    const std::string reason = std::error_code(ELOOP, std::generic_category()).message();
+    HostRun r = Host(Commands({"scenario Scenarios/loop_a.scn"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read scenario Scenarios/loop_a.scn (looked in " +
+                         root.File("Scenarios/loop_a.scn") + "): " + reason),
+              std::string::npos)
+        << r.err;
+    r = Host({root.File("Scenarios/loop_b.scn")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read the script (" + root.File("Scenarios/loop_b.scn") + "): " + reason),
+              std::string::npos)
+        << r.err;
+    // Found in the root, after nothing where the user stands.
+    r = Host({"Scenarios/loop_b.scn"});
+    EXPECT_NE(r.err.find("cannot read the script (" + root.File("Scenarios/loop_b.scn") + "): " + reason),
+              std::string::npos)
+        << r.err;
+}
+
 // A load that takes a while shows how far it has come on the terminal.
 TEST_F(CliFilesTest, ALoadShowsItsProgressOnATerminal) {
     root.Write("Scenarios/two.scn", "BEGIN_SHIPS\nA:Probe\nEND\nB:Crate\nEND\nEND_SHIPS\n");

@@ -52,6 +52,7 @@ protected:
         uint32_t x = 12345;
         for (int i = 0; i < 5000; ++i) noise += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
         root.Write("Scenarios/noise.scn", noise);
+        root.Write("Scenarios/huge.scn", "BEGIN_SHIPS\nP:Probe\n  POS 1e400 0 0\nEND\nEND_SHIPS\n");
         root.Write("Scenarios/far.scn", "BEGIN_SHIPS\nP:Probe\n  POS 1e300 0 0\nEND\nEND_SHIPS\n");
         root.Write("Scenarios/heavy.scn",
                    "BEGIN_ENVIRONMENT\n  Gravity 1e308 0 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\nEND_SHIPS\n");
@@ -111,6 +112,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ScanCodeZero", {"create A Probe", "key A #0"}, {"bad scan code '#0'", "#1 to #255"}},
         BadInput{"ModifierTwice", {"create A Probe", "key A LALT+LALT+1"}, {"LALT is given twice"}},
         BadInput{"KeyUnknown", {"create A Probe", "key A F1"}, {"unknown key 'F1'", "A-Z, 0-9"}},
+        BadInput{"ScenarioBeyondADouble",
+                 {"scenario Scenarios/huge.scn"},
+                 {"huge.scn:3: P: POS value 1e400 is out of range: POS values lie from -1e+15 to 1e+15"}},
+        BadInput{"MoveBeyondADouble",
+                 {"create A Probe", "move A 0 1e400 0"},
+                 {"number 1e400 is out of range: a position lies from -1e+15 to 1e+15"}},
+        BadInput{"StepBeyondADouble", {"dt 1e999"}, {"number 1e999 is out of range: the step length lies"}},
+        BadInput{
+            "UnknownClassListsTheClasses",
+            {"create A Shuttle"},
+            {"no class configuration Config/Vessels/Shuttle.cfg; the classes: CargoPod, Crate, HookExit, "
+             "HookFallback, MMU, NoExit, Probe, Stepper, UMmu, Vandor, Whirlcone\n"}},
         BadInput{"HexadecimalNumber", {"dt 0x10"}, {"bad number '0x10'", "decimal"}},
         BadInput{"StepTooShort", {"dt 1e-300"}, {"step length lies from 1e-06 to 3600 s"}},
         BadInput{"RunTooManySteps", {"dt 1e-6", "run 1e6"}, {"would take 1000000000000 steps", "dt"}},
@@ -225,7 +238,7 @@ TEST_F(ProbeTest, TheGuardPutsBackWhatACallbackLeavesWithoutNumbers) {
         bool beforeTheStep;  // put back as before the step, else as the twin is after it
     };
     for (const Case& c :
-         {Case{"pre-step mass", 18, "S's mass would no longer be a finite number at t 0.5 s", true},
+         {Case{"pre-step turn", 18, "S's position would no longer be a finite number at t 0.5 s", true},
           Case{"post-step turn", 17, "S's angular velocity would no longer", false}}) {
         SCOPED_TRACE(c.name);
         world = std::make_unique<host::World>(root.Path());

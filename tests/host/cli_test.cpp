@@ -330,6 +330,18 @@ TEST_F(CliTest, SavingOverAFileReplacesIt) {
     EXPECT_EQ(root.Names("Scenarios"), names) << "a temporary file stayed";
 }
 
+// A root and nothing to run on it is no run that went well.
+TEST_F(CliTest, ARootAloneShowsTheUsage) {
+    HostRun r = Host({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: headless-host", 0), 0u) << r.err;
+    EXPECT_NE(
+        r.err.find("error: nothing to run on the root " + root.Path() + ": give -e COMMAND or a SCRIPT"),
+        std::string::npos)
+        << r.err;
+}
+
 TEST_F(CliTest, TheStagedRootIsTheDefault) {
     HostRun r = testsupport::RunHost(Commands({"create A Vandor", "print vessels"}));
     EXPECT_EQ(r.status, 0) << r.err;

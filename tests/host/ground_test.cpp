@@ -17,6 +17,7 @@
 #include "definition.h"
 #include "expectations.h"
 #include "host_fixture.h"
+#include "host_run.h"
 #include "mathutil.h"
 
 namespace {
@@ -64,6 +65,7 @@ TEST_F(Ground, AFallingVesselTouchesDownTurnsLandedAndSlidesToAStop) {
     Vessel* p = Create("P", "Probe", _V(0, 10, 0));
     world->Reposition(p, p->pos, p->rot, _V(0, 0, 3), _V(0, 0, 0));
     // Its points fall 9 m: 1.3546 s, so it is still falling after 13 steps.
+    const double contact = std::sqrt(2 * 9 / kG);
     world->Step(13);
     EXPECT_EQ(p->status, 0);
     EXPECT_NEAR(p->pos.y, 10 - kG * 1.3 * 1.3 / 2, 1e-9);
@@ -71,12 +73,99 @@ TEST_F(Ground, AFallingVesselTouchesDownTurnsLandedAndSlidesToAStop) {
     EXPECT_EQ(p->status, 1);
     EXPECT_EQ(p->pos.y, 1.0);  // on its points
     EXPECT_EQ(p->vel.y, 0.0);
-    EXPECT_NEAR(p->vel.z, 3, 1e-12);  // the speed along the ground is kept
-    // Then friction along it stops it after v²/2μg.
+    // The speed along the ground is kept at the moment of contact, within
+    // the step, and friction takes from it from then on.
+    EXPECT_NEAR(p->vel.z, 3 - kMuAlong * kG * (1.4 - contact), 1e-9);
+    // It stops after v²/2μg.
     world->Run(10);
     EXPECT_EQ(length(p->vel), 0.0);
-    EXPECT_NEAR(p->pos.z, 3 * 1.4 + 9 / (2 * kMuAlong * kG), 1e-9);
+    EXPECT_NEAR(p->pos.z, 3 * contact + 9 / (2 * kMuAlong * kG), 1e-9);
     EXPECT_EQ(p->status, 1);
+}
+
+// The probe dropped from 100 m at 10 m/s sideways (across it, μ = 0.5): its
+// points meet the ground after √(2·99/g), and it slides 10²/(2μg) on. The
+// moment is found within the step, so it comes to rest there at any step
+// length.
+class DropAtStep : public Ground, public ::testing::WithParamInterface<double> {};
+
+TEST_P(DropAtStep, ComesToRestWhereTheClosedFormSays) {
+    Vessel* p = Create("P", "Probe", _V(0, 100, 0));
+    world->Reposition(p, p->pos, p->rot, _V(10, 0, 0), _V(0, 0, 0));
+    world->SetStepLength(GetParam());
+    world->Run(200);
+    const double contact = std::sqrt(2 * 99 / kG);
+    EXPECT_EQ(p->status, 1);
+    ExpectNear(p->vel, _V(0, 0, 0), 0);
+    ExpectNear(p->pos, _V(10 * contact + 100 / (2 * kMuAcross * kG), 1, 0), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(StepLengths, DropAtStep, ::testing::Values(0.1, 1.0, 10.0, 100.0));
+
+// A tumbling probe that touches down with a point first lands at that
+// moment, so where it comes to rest does not depend on the step length.
+TEST_F(Ground, ATumblingDropRestsAtTheSamePlaceAtAnyStepLength) {
+    std::vector<VECTOR3> rests;
+    for (double dt : {0.01, 0.1, 1.0, 10.0}) {
+        Fresh();
+        Vessel* p = Create("P", "Probe", _V(0, 3, 0));
+        world->Reposition(p, p->pos, mul(host::RotX(0.7), host::RotZ(0.4)), _V(1.5, -2, 2),
+                          _V(0.9, 0.4, -0.6));
+        world->SetStepLength(dt);
+        world->Run(20);
+        EXPECT_EQ(p->status, 1) << "dt " << dt;
+        ExpectNear(p->vel, _V(0, 0, 0), 0);
+        rests.push_back(p->pos);
+    }
+    for (const VECTOR3& r : rests) ExpectNear(r, rests.front(), 1e-9);
+}
+
+// How hard it came down is told above 3 m/s into the ground: the probe falls
+// 20 m in 2 s under 10 m/s², and meets the ground at 20 m/s; from 0.4 m it
+// meets it at 2.8 m/s, and nothing is said.
+TEST_F(Ground, AHardTouchdownIsToldWithItsSpeed) {
+    Flat(_V(0, -10, 0));
+    Vessel* hard = Create("Hard", "Probe", _V(0, 21, 0));
+    Vessel* soft = Create("Soft", "Probe", _V(50, 1.4, 0));
+    world->TakeWarnings();
+    world->SetStepLength(0.3);
+    world->Run(3);
+    std::vector<std::string> warnings = world->TakeWarnings();
+    ASSERT_EQ(warnings.size(), 1u) << (warnings.empty() ? std::string("none") : warnings.back());
+    EXPECT_EQ(
+        warnings[0],
+        "Hard: touched down at 20 m/s into the ground at t 2 s, more than the 3 m/s a landing takes; set "
+        "down whole, at rest");
+    EXPECT_EQ(hard->status, 1);
+    EXPECT_EQ(soft->status, 1);
+}
+
+// A free vessel found under the ground, its centre of mass too, sinking or
+// rising, is set on it at the start of its step with a warning, instead of
+// being lifted up at the step's end or passing up through it. One with only
+// its points in the ground, sinking, touches down at once.
+TEST_F(Ground, AVesselUnderTheGroundIsSetOnItAndTold) {
+    Flat(_V(0, -kG, 0), 5);
+    Vessel* deep = Create("Deep", "Probe", _V(0, -95, 0));
+    Vessel* rising = Create("Rising", "Probe", _V(20, 3, 0));
+    world->Reposition(rising, rising->pos, rising->rot, _V(0, 40, 1), _V(0, 0, 0));
+    Vessel* grazing = Create("Grazing", "Probe", _V(40, 5.95, 0));
+    world->Reposition(grazing, grazing->pos, grazing->rot, _V(0, -2, 1), _V(0, 0, 0));
+    world->TakeWarnings();
+    world->SetStepLength(0.5);
+    world->Step();
+    std::vector<std::string> warnings = world->TakeWarnings();
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "Deep: 101 m under the ground at t 0 s; set on it");
+    EXPECT_EQ(warnings[1], "Rising: 3 m under the ground at t 0 s; set on it");
+    for (Vessel* v : {deep, rising, grazing}) {
+        EXPECT_EQ(v->status, 1) << v->name;
+        EXPECT_EQ(v->pos.y, 6.0) << v->name;
+        EXPECT_EQ(v->vel.y, 0.0) << v->name;
+    }
+    // Its speed along the ground it keeps, against friction from the start.
+    EXPECT_NEAR(rising->vel.z, 1 - kMuAlong * kG * 0.5, 1e-12);
+    EXPECT_NEAR(grazing->vel.z, 1 - kMuAlong * kG * 0.5, 1e-12);
 }
 
 class SlideAtStep : public Ground, public ::testing::WithParamInterface<double> {};
@@ -353,6 +442,24 @@ INSTANTIATE_TEST_SUITE_P(
                  0.99500416527802582}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A point that dips under the ground and comes out again within one step
+// touches down all the same. Turning about x at 0.5 rad/s, 1.2 m up, the
+// probe's front point (0, -1, 1) stands 1.2 - √2·sin(θ + π/4) above the
+// ground: under it from θ = 0.2278 rad (0.4556 s) to 1.343 rad, out again
+// long before the end of a step of 5 s.
+TEST_F(Ground, APointThatDipsUnderTheGroundWithinAStepTouchesDown) {
+    Flat(_V(0, 0, 0));
+    Vessel* p = Create("P", "Probe", _V(0, 1.2, 0));
+    world->Spin(p, _V(0.5, 0, 0));
+    const double contact = (std::asin(1.2 / std::sqrt(2.0)) - std::atan(1.0)) / 0.5;
+    ASSERT_NEAR(contact, 0.4556, 1e-4);
+    world->SetStepLength(5);
+    world->Step();
+    EXPECT_EQ(p->status, 1);
+    EXPECT_EQ(p->pos.y, 1.0);
+    ExpectNear(p->angVel, _V(0, 0, 0), 0);
+}
+
 // A pod the lander holds has no ground contact of its own: the pair stands on
 // the lander's points, though the pod comes first in index order.
 TEST_F(Ground, AnAssemblyStandsOnItsMemberThatHangsOnNoParent) {
@@ -415,6 +522,32 @@ TEST_F(Ground, FreeSpaceHasNoGround) {
     EXPECT_NEAR(held->propellants[0].mass, 48, 1e-12);
     EXPECT_NEAR(falling->pos.y, 1 - kG * 2, 1e-9);
     EXPECT_EQ(falling->status, 0);
+}
+
+// Gravity is the scenario's alone: a ground without it holds nothing by
+// friction, and the user hears of it with the Ground line; with it, or
+// without a ground, nothing is said.
+TEST_F(Ground, AGroundWithoutGravityIsTold) {
+    root.Write("Scenarios/slippery.scn",
+               "BEGIN_ENVIRONMENT\n  Ground 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\n"
+               "P:Probe\n  STATUS Landed\n  VEL 0 0 2\nEND\nEND_SHIPS\n");
+    root.Write("Scenarios/held.scn",
+               "BEGIN_ENVIRONMENT\n  Gravity 0 -1.62 0\n  Ground 0\nEND_ENVIRONMENT\nBEGIN_SHIPS\n"
+               "P:Probe\n  STATUS Landed\n  VEL 0 0 2\nEND\nEND_SHIPS\n");
+    root.Write("Scenarios/space.scn", "BEGIN_SHIPS\nP:Probe\n  VEL 0 0 2\nEND\nEND_SHIPS\n");
+    testsupport::HostRun r = testsupport::RunHost(
+        root.Path(), {"-e", "scenario Scenarios/slippery.scn", "-e", "run 10", "-e", "print where P"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.err,
+        "warning: Scenarios/slippery.scn:2: Ground without Gravity: nothing weighs on it, so friction holds "
+        "nothing and a landed vessel slides on at its speed; give the scenario a Gravity line\n");
+    EXPECT_EQ(r.out, "P at 0 1 20 m\n");
+    for (const char* scn : {"Scenarios/held.scn", "Scenarios/space.scn"}) {
+        r = testsupport::RunHost(root.Path(), {"-e", std::string("scenario ") + scn, "-e", "run 1"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "") << scn;
+    }
 }
 
 }  // namespace

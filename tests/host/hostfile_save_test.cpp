@@ -26,14 +26,8 @@ namespace fs = std::filesystem;
 enum class Backend { Disk, Memory };
 
 std::string Slurp(const char* path) {
-    hostfile::File* f = hostfile::Open(path, "rb");
-    if (f == nullptr) return "(none)";
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = hostfile::Read(f, buf, sizeof buf)) > 0) text.append(buf, n);
-    hostfile::Close(f);
-    return text;
+    return hostfile::Load(path, &text) ? text : "(none)";
 }
 
 // The names in a folder of the root, on disk.

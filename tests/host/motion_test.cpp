@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "expectations.h"
 #include "host_fixture.h"
 #include "mathutil.h"
 
 namespace {
 
 using host::Vessel;
+using testsupport::ExpectNear;
 
 const double kPi = 3.14159265358979323846;
 
@@ -97,7 +99,8 @@ protected:
 
 const VECTOR3 kTriaxial{1.0, 2.0, 3.0};
 const VECTOR3 kNearlyRound{2.0, 2.1, 0.7};
-const VECTOR3 kFlat{2.5, 0.3, 1.1};
+// A flat body: nearly a plate, whose largest moment is the other two together.
+const VECTOR3 kFlat{1.35, 0.3, 1.1};
 
 struct SpinCase {
     const char* name;
@@ -471,30 +474,40 @@ TEST_F(Motion, BurnOfATurningBodyFollowsItsNoseWithinTheStatedApproximation) {
     }
 }
 
-TEST_F(Motion, BodiesWithoutInertiaOrLastingMassStayFinite) {
-    // What a definition may leave out. Without a moment of inertia about an
-    // axis a torque has nothing to act on: the body keeps turning as it
-    // turns. Without an empty mass the body would vanish with its last
-    // propellant: it moves as if the mass it started the step with held.
-    const VECTOR3 noMoment{0, 1, 1};
-    Vessel* spinner = Body("Spinner", "Probe", &noMoment);
-    world->Spin(spinner, _V(0.1, 0.2, 0.3));
-    world->SetThrusterGroupLevel(spinner, THGROUP_ATT_BANKLEFT, 1.0);
-    Vessel* fuel = Body("AllFuel", "Probe");
-    fuel->iface->SetEmptyMass(0);
-    world->SetThrusterGroupLevel(fuel, THGROUP_MAIN, 1.0);
-    world->SetStepLength(0.1);
-    world->Step(600);
+// What no body has is not taken: an empty mass of 0 (the probe's burn would
+// then depend on the step, 3298 m/s at dt 0.1 and 1000 m/s at dt 100) and
+// moments of inertia of 0 (its torque would be lost) are refused with a
+// warning, and the probe moves as its kept definition says, at any step:
+// Δv = ve·ln(150/100) for its full tank, and about z the bank thruster's
+// 10 N·m on the falling mass, ω = τ/(J·q)·ln(m0/m(t)).
+TEST_F(Motion, RefusedDefinitionsLeaveMotionThatKeepsToItsClosedForms) {
+    for (double dt : {0.1, 100.0}) {
+        SCOPED_TRACE("dt " + std::to_string(dt));
+        Fresh();
+        Vessel* p = Body("P", "Probe");
+        p->iface->SetEmptyMass(0);
+        p->iface->SetPMI(_V(0, 1, 1));
+        std::vector<std::string> warnings = world->TakeWarnings();
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_EQ(warnings[0], "P: SetEmptyMass(0) refused: an empty mass is above 0 kg; it stays 100 kg");
+        EXPECT_EQ(warnings[1],
+                  "P: SetPMI((0, 1, 1)) refused: each moment of inertia is above 0 m2; they stay (1, 1, 1)");
+        EXPECT_EQ(p->emptyMass, 100.0);
+        ExpectNear(p->pmi, _V(1, 1, 1), 0);
 
-    EXPECT_EQ(spinner->angVel.x, 0.1);
-    EXPECT_EQ(spinner->angVel.y, 0.2);
-    EXPECT_EQ(spinner->angVel.z, 0.3);
-    VECTOR3 turned = mul(spinner->rot, _V(0.1, 0.2, 0.3));
-    EXPECT_NEAR(length(turned - _V(0.1, 0.2, 0.3)), 0, 1e-12) << "turns about its spin";
-    EXPECT_EQ(fuel->propellants[0].mass, 0.0);
-    // 1000 N for 50 s; each step's starting mass held through the step.
-    EXPECT_TRUE(std::isfinite(fuel->vel.z));
-    EXPECT_GT(fuel->vel.z, 1000.0 * 50 / 50);
+        world->SetStepLength(dt);
+        world->SetThrusterGroupLevel(p, THGROUP_MAIN, 1);
+        world->Step(static_cast<int>(std::ceil(60 / dt)));
+        EXPECT_EQ(p->propellants[0].mass, 0.0);
+        EXPECT_NEAR(p->vel.z, 1000 * std::log(150.0 / 100.0), 1e-9);
+
+        p->propellants[0].mass = 50;
+        world->SetThrusterGroupLevel(p, THGROUP_MAIN, 0);
+        world->SetThrusterGroupLevel(p, THGROUP_ATT_BANKLEFT, 1);
+        const double before = p->angVel.z, q = 10.0 / 1000;
+        world->Step(static_cast<int>(std::lround(100 / dt)));
+        EXPECT_NEAR(p->angVel.z - before, 10.0 / q * std::log(150 / (150 - q * 100)), 1e-9);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -621,6 +634,99 @@ TEST_F(Motion, TwoDockedProbesPrecessAsTheirSummedBodyOfRevolution) {
     EXPECT_NEAR(a->angVel.z, w0.z, 1e-12);
     EXPECT_NEAR(length((a->pos + b->pos) / 2 - (centre0 + centreVel * t)), 0, 1e-9);
     EXPECT_NEAR(length(b->pos - a->pos), 2.0, 1e-12);
+}
+
+// Spinning one vessel of an assembly turns the assembly about its common
+// centre of mass: the centre keeps its place and speed, and every member
+// turns about it at the rate given. A vessel alone keeps its speed.
+TEST_F(Motion, SpinningADockedVesselTurnsTheAssemblyAboutItsCentreOfMass) {
+    struct Case {
+        const char* name;
+        const char* lead;
+        const char* other;
+        const char* spun;  // which of the two is spun
+        VECTOR3 drift;     // m/s, of both before the spin
+    };
+    const Case cases[] = {
+        {"TwoProbesSpinTheFirst", "Probe", "Probe", "A", {0, 0, 0}},
+        {"LanderAndUnitSpinTheLander", "Vandor", "MMU", "A", {0.5, -0.25, 1}},
+        {"LanderAndUnitSpinTheUnit", "Vandor", "MMU", "B", {0, 0, 0}},
+        {"UnitAndLanderSpinTheLander", "MMU", "Vandor", "B", {0, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Vessel* a = Body("A", c.lead);
+        Vessel* b = Body("B", c.other);
+        world->Move(b, _V(0, 0, 30));
+        std::string error;
+        ASSERT_TRUE(world->Dock(a, 0, b, 0, &error)) << error;
+        world->Reposition(a, a->pos, a->rot, c.drift, _V(0, 0, 0));
+        const double ma = a->Mass(), mb = b->Mass();
+        auto centre = [&] { return (a->pos * ma + b->pos * mb) / (ma + mb); };
+        auto speed = [&] { return (a->vel * ma + b->vel * mb) / (ma + mb); };
+        const VECTOR3 c0 = centre();
+        Vessel* spun = world->Find(c.spun);
+        const VECTOR3 w = _V(0.02, 0.3, -0.05);
+        world->Spin(spun, w);
+        EXPECT_NEAR(length(speed() - c.drift), 0, 1e-12);
+        EXPECT_NEAR(length(spun->angVel - w), 0, 1e-15);
+        // Each member moves as a point of a body turning about the centre.
+        const VECTOR3 wg = mul(spun->rot, w);
+        for (Vessel* m : {a, b}) EXPECT_NEAR(length(m->vel - (c.drift + crossp(wg, m->pos - c0))), 0, 1e-12);
+        world->SetStepLength(0.1);
+        world->Step(300);
+        EXPECT_NEAR(length(centre() - (c0 + c.drift * 30.0)), 0, 1e-9);
+        EXPECT_NEAR(length(speed() - c.drift), 0, 1e-12);
+    }
+    Vessel* alone = Body("Alone", "Probe");
+    world->Reposition(alone, _V(5, 5, 5), alone->rot, _V(1, 2, 3), _V(0, 0, 0));
+    world->Spin(alone, _V(0.3, 0, 0));
+    ExpectNear(alone->vel, _V(1, 2, 3), 0);
+    ExpectNear(alone->pos, _V(5, 5, 5), 0);
+}
+
+// The conventions docs/motion.md states: the vessel frame is x right, y up, z
+// forward, which is left-handed, and a positive rate about an axis turns by
+// the left-hand rule (thumb along the axis): about x the nose goes down,
+// about y it goes right, about z the right side goes up. The lander's own
+// groups turn it the way their names say.
+TEST_F(Motion, RatesAndTorquesTurnTheWayTheConventionsSay) {
+    struct Turn {
+        VECTOR3 spin;
+        VECTOR3 axis;  // of the vessel frame
+        VECTOR3 goes;  // where it goes in the frame it started in
+    };
+    const Turn turns[] = {
+        {{0.1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, {{0.1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0.1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, 0.1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, 0.1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 0.1}, {0, 1, 0}, {-1, 0, 0}},
+    };
+    for (const Turn& t : turns) {
+        Fresh();
+        Vessel* v = Body("P", "Probe");
+        world->Spin(v, t.spin);
+        world->SetStepLength(0.1);
+        world->Step(10);  // 0.1 rad
+        ExpectNear(mul(v->rot, t.axis), t.axis * std::cos(0.1) + t.goes * std::sin(0.1), 1e-12);
+    }
+    struct Group {
+        THGROUP_TYPE type;
+        VECTOR3 axis, goes;
+    };
+    const Group groups[] = {
+        {THGROUP_ATT_PITCHUP, {0, 0, 1}, {0, 1, 0}},  {THGROUP_ATT_PITCHDOWN, {0, 0, 1}, {0, -1, 0}},
+        {THGROUP_ATT_YAWRIGHT, {0, 0, 1}, {1, 0, 0}}, {THGROUP_ATT_YAWLEFT, {0, 0, 1}, {-1, 0, 0}},
+        {THGROUP_ATT_BANKLEFT, {1, 0, 0}, {0, 1, 0}}, {THGROUP_ATT_BANKRIGHT, {1, 0, 0}, {0, -1, 0}}};
+    for (const Group& g : groups) {
+        SCOPED_TRACE(g.type);
+        Fresh();
+        Vessel* l = Body("L", "Vandor");
+        world->SetThrusterGroupLevel(l, g.type, 1);
+        world->SetStepLength(0.1);
+        world->Step(10);
+        EXPECT_GT(dotp(mul(l->rot, g.axis), g.goes), 1e-3);
+    }
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ TEST_F(BeaconTest, SaveAndLoadCarryTheModulesOwnLine) {
 
 TEST_F(BeaconTest, RefusedCommandsFailTheTestAndSayWhy) {
     EXPECT_EQ(HostRefuses("create X NoSuchClass"),
-              "cannot create X: no class configuration Config/Vessels/NoSuchClass.cfg");
+              "cannot create X: no class configuration Config/Vessels/NoSuchClass.cfg; the classes: Beacon, "
+              "CargoPod, MMU, UMmu, Vandor, Whirlcone");
     EXPECT_NONFATAL_FAILURE(Key("Nobody", "L"), "the host refused 'key Nobody L': no vessel named Nobody");
     EXPECT_NONFATAL_FAILURE(HostRefuses("step"), "the host carried out 'step', which it ought to refuse");
 }

@@ -112,17 +112,26 @@ INSTANTIATE_TEST_SUITE_P(Events, Story, ::testing::ValuesIn(kEvents),
 // the README's, kept in the tree. HEADLESS_HOST_UPDATE=1 takes the new one.
 TEST_F(Story, DrawsAPictureAfterEachSectionAndTheTreeHoldsTheLast) {
     ASSERT_EQ(run->status, 0) << run->err;
-    for (int i = 1; i <= 7; ++i)
-        EXPECT_TRUE(root->Exists("Pictures/story_" + std::to_string(i) + ".svg")) << i;
-    std::string drawn = root->Read("Pictures/story_7.svg");
+    // Each picture is in the root, and the story says where it went.
+    std::vector<std::string> said;
+    for (const std::string& line : Lines(run->out))
+        if (line.rfind("picture: ", 0) == 0) said.push_back(line);
+    std::vector<std::string> drawn;
+    for (int i = 1; i <= 7; ++i) {
+        const std::string file = "Pictures/story_" + std::to_string(i) + ".svg";
+        EXPECT_TRUE(root->Exists(file)) << i;
+        drawn.push_back("picture: " + file);
+    }
+    EXPECT_EQ(said, drawn);
+    std::string last = root->Read("Pictures/story_7.svg");
     const char* update = std::getenv("HEADLESS_HOST_UPDATE");
     if (update != nullptr && *update != '\0' && std::string(update) != "0") {
-        std::ofstream(STORY_PICTURE, std::ios::binary) << drawn;
+        std::ofstream(STORY_PICTURE, std::ios::binary) << last;
         GTEST_SKIP() << "wrote " << STORY_PICTURE;
     }
     std::ifstream kept(STORY_PICTURE, std::ios::binary);
     std::string inTree((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(drawn == inTree)
+    EXPECT_TRUE(last == inTree)
         << STORY_PICTURE << " is not the story's picture any more; run "
         << "HEADLESS_HOST_UPDATE=1 ctest --test-dir build -R Story to take the new one";
 }

@@ -1,8 +1,8 @@
 // A vessel that counts the step callbacks it gets: the pre-step of its own
 // class, the post-step of a class between it and VESSEL2 that calls the
 // host's default too, as a module's class may. Its save says how many came.
-// Its keys make it leave numbers behind in the next step: E its empty mass
-// in the pre-step, W its turn in the post-step, C a vessel it makes there.
+// Its keys make it leave numbers behind in the next step: E its turn in the
+// pre-step, W its turn in the post-step, C a vessel it makes there.
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -33,7 +33,7 @@ public:
 
 protected:
     int pres = 0, posts = 0;
-    bool spoilMass = false, spoilTurn = false, spoilMade = false;
+    bool spoilEarly = false, spoilTurn = false, spoilMade = false;
 };
 
 class Stepper : public Counted {
@@ -47,13 +47,13 @@ public:
 
     void clbkPreStep(double simt, double simdt, double mjd) override {
         ++pres;
-        if (spoilMass) SetEmptyMass(kNaN);
-        spoilMass = false;
+        if (spoilEarly) SetAngularVel(_V(0, kNaN, 0));
+        spoilEarly = false;
     }
 
     int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override {
         if (!down) return 0;
-        spoilMass = spoilMass || key == kKeyE;
+        spoilEarly = spoilEarly || key == kKeyE;
         spoilTurn = spoilTurn || key == kKeyW;
         spoilMade = spoilMade || key == kKeyC;
         return key == kKeyE || key == kKeyW || key == kKeyC;
