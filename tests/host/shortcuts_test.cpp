@@ -189,6 +189,8 @@ TEST_F(ShortcutsTest, LeaveTheNumbersOfOddStatesAsTheWholeWayDoes) {
             world->Reposition(v, _V(num(), num(), num()), rot, _V(num(), num(), num()),
                               _V(num(), num(), num()));
             if (pick() % 4 == 0) v->iface->SetPMI(_V(num(), num(), num()));
+            // Some burn: they go the whole way, among those that coast.
+            if (pick() % 7 == 0) world->SetThrusterGroupLevel(v, THGROUP_MAIN, 1);
             made.push_back(v);
         }
         std::vector<std::string> seen;
@@ -196,6 +198,8 @@ TEST_F(ShortcutsTest, LeaveTheNumbersOfOddStatesAsTheWholeWayDoes) {
             world->Step();
             std::string all;
             for (Vessel* v : made) all += Numbers(*world, v);
+            // Those that turn too fast refuse the step, in the same order.
+            for (const World::RefusedStep& r : world->RefusedSteps()) all += "refused " + r.vessel + "\n";
             seen.push_back(all);
         }
         world.reset();
