@@ -314,7 +314,14 @@ void World::IntegrateBody(const std::vector<Craft*>& members, double dt) {
         // turning from rest. One that neither turns nor meets a torque, most
         // of a world, takes one sub-step.
         bool calm = body.landed || Calm(*members.front(), burn);
-        double needed = calm ? 0 : TurnSubsteps(body, burn, dt);
+        // A vessel on its own turns by its moments, whose free turn the
+        // state arrays keep while the shortcuts run.
+        const FreeRotation* spin = nullptr;
+        if (shortcuts_ && members.size() == 1) {
+            const uint32_t slot = RecordOf(members.front())->slot;
+            spin = &state_.BlockOf(slot).spin[VesselState::At(slot)];
+        }
+        double needed = calm ? 0 : TurnSubsteps(body, burn, dt, spin);
         if (needed > kMaxSubsteps) {
             Refuse(RecordOf(members.front()), needed, dt);
             return;
@@ -336,7 +343,7 @@ void World::IntegrateBody(const std::vector<Craft*>& members, double dt) {
             }
             return;
         }
-        MoveBody(body, burn, gravity_, dt, needed);
+        MoveBody(body, burn, gravity_, dt, needed, spin);
     };
     if (!guarded_) {
         integrate();
@@ -449,8 +456,13 @@ void World::IntegrateAll(double dt) {
             // looked at when it does.)
             if (guarded_ && !finite && !FiniteMotion(m) && b.owner[i]->keptStep != stepSerial_)
                 Keep(*b.owner[i], nullptr);
-            const bool same = Same(m.pos, b.pos[i]) && Same(m.posLow, b.posLow[i]) && Same(m.vel, b.vel[i]) &&
-                              Same(m.angVel, b.angVel[i]) && Same(m.rot, b.rot[i]);
+            // Only what stood still can have been left as it was; what moved
+            // is taken to have moved, which at worst steps it once more.
+            const VECTOR3& v0 = b.vel[i];
+            const VECTOR3& w0 = b.angVel[i];
+            const bool still = v0.x == 0 && v0.y == 0 && v0.z == 0 && w0.x == 0 && w0.y == 0 && w0.z == 0;
+            const bool same = still && Same(m.pos, b.pos[i]) && Same(m.posLow, b.posLow[i]) &&
+                              Same(m.vel, b.vel[i]) && Same(m.angVel, b.angVel[i]) && Same(m.rot, b.rot[i]);
             f = static_cast<uint8_t>(same ? f | kSettled : f & ~kSettled);
             b.pos[i] = m.pos;
             b.posLow[i] = m.posLow;

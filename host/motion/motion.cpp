@@ -253,13 +253,16 @@ void DrawBurn(const Body& body) {
     for (const PlannedTank& tank : body.tanks) tank.rec->mass = tank.mass;
 }
 
-double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt) {
+double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt, const FreeRotation* spin) {
     const VECTOR3& j = body.moments;
     VECTOR3 w = tmul(body.axes, body.lead->angVel);
     bool turns = Positive(j);
     // What does not turn yet has nothing to compose; the common case, kept
     // cheap.
-    double split = turns && !Zero(w) ? FreeRotation(j).SplitRate(_V(j.x * w.x, j.y * w.y, j.z * w.z)) : 0;
+    const VECTOR3 l = _V(j.x * w.x, j.y * w.y, j.z * w.z);
+    double split = !turns || Zero(w) ? 0
+                   : spin != nullptr ? spin->SplitRate(l)
+                                     : FreeRotation(j).SplitRate(l);
     return NeededSubsteps(split, turns, j, w, Span{burn.data(), burn.size()}, dt);
 }
 
@@ -416,17 +419,18 @@ bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
 }  // namespace
 
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt,
-              double substeps) {
+              double substeps, const FreeRotation* spin) {
     Craft* lead = body.lead;
     LeadMotion m{lead->pos, lead->posLow, lead->vel, lead->angVel, lead->rot};
-    MoveLeadIn(BodyAxes{body.centre, body.axes}, m, body.moments, nullptr, Span{burn.data(), burn.size()},
+    MoveLeadIn(BodyAxes{body.centre, body.axes}, m, body.moments, spin, Span{burn.data(), burn.size()},
                gravity, dt, substeps);
     lead->rot = m.rot;
     lead->angVel = m.angVel;
     lead->pos = m.pos;
     lead->posLow = m.posLow;
     lead->vel = m.vel;
-    Restore(body.rels, lead);
+    // A body of one vessel has no other member to put back in its place.
+    if (body.rels.size() > 1) Restore(body.rels, lead);
 }
 
 FreeRotation SpinOf(const VECTOR3& moments) {
@@ -435,13 +439,13 @@ FreeRotation SpinOf(const VECTOR3& moments) {
 
 double CoastSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt) {
     // As the world asks TurnSubsteps of a body of one vessel that no burn
-    // pushes: nothing for what does not turn.
-    if (Zero(m.angVel)) return 0;
+    // pushes: nothing for what does not turn, and without a push only the
+    // split's rate counts, which is nothing for a body of revolution.
+    if (Zero(m.angVel) || spin.OfRevolution()) return 0;
     const VECTOR3 w = OwnAxes{}.Back(m.angVel);
     const bool turns = Positive(pmi);
     const double split = turns && !Zero(w) ? spin.SplitRate(_V(pmi.x * w.x, pmi.y * w.y, pmi.z * w.z)) : 0;
-    const Segment none;
-    return NeededSubsteps(split, turns, pmi, w, Span{&none, 1}, dt);
+    return split * dt / kMaxTurn;
 }
 
 bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double emptyMass, double mass,

@@ -88,13 +88,16 @@ constexpr int kMaxSubsteps = 200000;
 
 // How many sub-steps (before rounding up) a step of dt needs for the turn of
 // the body under that burn to keep the stated accuracy.
-double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt);
+// spin: the free turn of the body's moments (SpinOf), when the caller keeps
+// it; else it is made here.
+double TurnSubsteps(const Body& body, const std::vector<Segment>& burn, double dt,
+                    const FreeRotation* spin = nullptr);
 
 // One step of the body in free flight, in a uniform field. substeps: what
 // TurnSubsteps gave for this step, when the caller has it; below 0 it is
 // found here.
 void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3& gravity, double dt,
-              double substeps = -1);
+              double substeps = -1, const FreeRotation* spin = nullptr);
 
 // The motion of a body's lead vessel, as a step reads and writes it.
 struct LeadMotion {

@@ -53,6 +53,8 @@ public:
     // The fastest the two axis turns that Advance composes can go, rad/s:
     // 0 for a body of revolution, whose turn is exact at any step.
     double SplitRate(const VECTOR3& momentum) const;
+    // A body of revolution: SplitRate is 0 whatever the momentum.
+    bool OfRevolution() const { return cb_ == 0; }
 
 private:
     // m: a matrix's nine numbers row by row; l: three numbers.
