@@ -26,7 +26,7 @@ uint32_t VesselState::Add(Vessel* owner) {
     b.emptyMass[i] = 1.0;
     b.mass[i] = 1.0;
     b.status[i] = 0;
-    b.flags[i] = kLive | kMassStale;
+    b.flags[i] = kLive | kMassStale | kSpinStale;
     b.owner[i] = owner;
     return slot;
 }

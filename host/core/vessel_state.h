@@ -25,11 +25,10 @@ enum StateFlag : uint8_t {
     // Its last step left every number as it was, and nothing has changed
     // since: the next step would leave them so again.
     kSettled = 1u << 3,
-    // The whole mass is to be summed again, and the free turn worked out for
-    // the moments, before they are read.
-    kMassStale = 1u << 4,
+    kMassStale = 1u << 4,  // the whole mass is to be summed again before it is read
     // Changed outside a guarded step: the next one keeps its motion first.
     kDoubtful = 1u << 5,
+    kSpinStale = 1u << 6,  // the free turn is to be worked out for the moments before it is read
 };
 
 // Slots of vessel state in blocks of arrays, one array a quantity: a vessel

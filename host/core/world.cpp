@@ -455,7 +455,7 @@ void World::SetStepLength(double dt) {
 void World::Changing(Vessel* v) {
     if (v == nullptr) return;
     uint8_t& f = state_.Flags(v->slot);
-    f = static_cast<uint8_t>((f | kMassStale) & ~kSettled);
+    f = static_cast<uint8_t>((f | kMassStale | kSpinStale) & ~kSettled);
     if (guarded_ && inStep_) {
         if (v->keptStep != stepSerial_) Keep(*v, nullptr);
     } else if ((f & kDoubtful) == 0) {
@@ -475,7 +475,8 @@ void World::SetShortcuts(bool on) {
     shortcuts_ = on;
     // The whole way knows nothing of the masses the shortcuts keep.
     for (size_t b = 0; b < state_.Blocks(); ++b)
-        for (uint8_t& f : state_.BlockAt(b).flags) f = static_cast<uint8_t>((f | kMassStale) & ~kSettled);
+        for (uint8_t& f : state_.BlockAt(b).flags)
+            f = static_cast<uint8_t>((f | kMassStale | kSpinStale) & ~kSettled);
 }
 
 void World::Unsettle() {

@@ -430,14 +430,18 @@ void World::IntegrateAll(double dt) {
         for (uint32_t i = 0; i < VesselState::kBlockSlots; ++i) {
             uint8_t& f = b.flags[i];
             if ((f & kLive) == 0) continue;
-            if ((f & kMassStale) != 0) {
-                b.mass[i] = b.owner[i]->Mass();
+            if ((f & kSpinStale) != 0) {
                 b.spin[i] = SpinOf(b.pmi[i]);
-                f = static_cast<uint8_t>(f & ~kMassStale);
+                f = static_cast<uint8_t>(f & ~kSpinStale);
             }
             if (ground_.present || (f & (kJoined | kLit)) != 0 || b.status[i] == 1) {
                 generalVessels_.push_back(b.owner[i]);
                 continue;
+            }
+            // The whole mass only where a coasting step reads it.
+            if ((f & kMassStale) != 0) {
+                b.mass[i] = b.owner[i]->Mass();
+                f = static_cast<uint8_t>(f & ~kMassStale);
             }
             if ((f & kSettled) != 0) continue;
             LeadMotion m{b.pos[i], b.posLow[i], b.vel[i], b.angVel[i], b.rot[i]};

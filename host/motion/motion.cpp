@@ -134,7 +134,10 @@ double NeededSubsteps(double split, bool turns, const VECTOR3& moments, const VE
         if (!Zero(s.torque)) kick += length(s.torque) * FallingMass(s.mass, s.flow, s.length).speed;
     }
     if (pushed) {
-        double least = std::fmin(moments.x, std::fmin(moments.y, moments.z));
+        // Moments that turn the body are positive numbers, whose least is
+        // what fmin gives.
+        const VECTOR3& j = moments;
+        const double least = turns ? (j.x < j.y ? (j.x < j.z ? j.x : j.z) : (j.y < j.z ? j.y : j.z)) : 0;
         rate = std::fmax(rate, length(w) + (turns ? kick / least : 0));
     }
     return rate * dt / kMaxTurn;
