@@ -440,11 +440,7 @@ FreeRotation SpinOf(const VECTOR3& moments) {
     return FreeRotation(Positive(moments) ? moments : _V(1, 1, 1));
 }
 
-double CoastSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt) {
-    // As the world asks TurnSubsteps of a body of one vessel that no burn
-    // pushes: nothing for what does not turn, and without a push only the
-    // split's rate counts, which is nothing for a body of revolution.
-    if (Zero(m.angVel) || spin.OfRevolution()) return 0;
+double CoastSplitSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt) {
     const VECTOR3 w = OwnAxes{}.Back(m.angVel);
     const bool turns = Positive(pmi);
     const double split = turns && !Zero(w) ? spin.SplitRate(_V(pmi.x * w.x, pmi.y * w.y, pmi.z * w.z)) : 0;

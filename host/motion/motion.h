@@ -111,7 +111,15 @@ FreeRotation SpinOf(const VECTOR3& moments);
 // turns: the sub-steps (before rounding up) its turn needs in a step of dt,
 // as TurnSubsteps gives them, from its motion, moments per unit mass and
 // their free turn (SpinOf). 0 for one that does not turn.
-double CoastSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt);
+double CoastSplitSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt);
+inline double CoastSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt) {
+    // As the world asks TurnSubsteps of a body of one vessel that no burn
+    // pushes: nothing for what does not turn, and without a push only the
+    // split's rate counts, which is nothing for a body of revolution.
+    const VECTOR3& w = m.angVel;
+    if ((w.x == 0 && w.y == 0 && w.z == 0) || spin.OfRevolution()) return 0;
+    return CoastSplitSubsteps(m, pmi, spin, dt);
+}
 // One step of such a vessel, in that many sub-steps: to the bit what MakeBody,
 // PlanBurn and MoveBody make of it, from its motion, moments, free turn,
 // empty mass and whole mass alone. True when its new motion is known to be
