@@ -1,7 +1,61 @@
 // The state a step reads, kept in arrays for all vessels together.
 //
-// (The design note, with the layouts tried and what they measured, is
-// written once the figures are in.)
+// Design note: the layout of a step's data
+//
+// A step of a world of many vessels reads, for most of them, only their
+// motion and what it depends on: place, velocity, turn, turn rate, moments
+// of inertia, masses, and whether a thruster burns. Everything else (names,
+// meshes, points, ports, the definition, the trace) is read when a module
+// asks for it. The figures below are for the moving world of bench/ (one
+// lander in ten, the rest dust devils and cargo pods, all drifting and
+// tumbling, one devil in three burning its drive), one step at dt 0.1
+// through the run guard: instructions and last-level misses per vessel from
+// bench/callgrind_step.py --cache (a 1 MB last level), CPU time from one run
+// of host_bench, on this machine (an AMD EPYC with 1 MB of second-level
+// cache a core and 32 MB of third), 2027-01-03.
+//
+// 1. The vessel's record (before). The state lived in each vessel's record,
+//    1,112 bytes in a heap block of its own, with tanks, thrusters, points and
+//    ports in blocks of their own; each step gathered every vessel's
+//    assembly, built a body and a burn for it, and the run guard copied every
+//    vessel into a record of its own before the step and read all of them
+//    after it. 10,000 vessels: 3,341 instructions and 41 misses a vessel;
+//    9 to 17 ms a step against 0.30 ms for 1,000 (30 to 53x).
+//
+// 2. The same records, with what is not layout taken out first: the guard
+//    looking only at what the step changed, step callbacks a class does not
+//    override not called, the crew's walk of the vessel list made only when
+//    the list changes. 3,012 instructions and 14 misses a vessel.
+//
+// 3. Arrays, one a quantity, in blocks of 256 vessels (chosen). A block
+//    never moves, so that a vessel's record can name its places in it (the
+//    craft's references) and all the code that reads a vessel's motion reads
+//    it as before; a deleted vessel's slot serves the next one. A byte of
+//    flags beside the numbers says what the step needs to know before it
+//    reads them: joined, lit (a thruster with thrust set above 0, which is
+//    what makes a burn; the step lists those vessels from the flags and sends
+//    them the whole way), settled, masses or free turn to work out again, and
+//    changed between guarded steps. A vessel on its own that nothing pushes
+//    coasts straight from the arrays, its free turn kept beside its moments;
+//    one its last step left as it was is passed over. 10,000 vessels: 1,494
+//    instructions (1,515 with the trace on) and 8.3 misses a vessel; 1.2 to
+//    1.3 ms a step against 0.105 to 0.11 ms for 1,000 (11.1 to 11.6x). At
+//    rest: 51 instructions, 0.36 misses and 0.038 ms a step.
+//
+// 4. One record of the step's data a vessel, in the same blocks (tried, on
+//    the tree before the integrator kept places below a double's
+//    resolution, when 3. took 1,438 instructions): the same CPU time when
+//    everything moves (1.32 against 1.34 ms at 10,000), slightly
+//    fewer misses (7.3 against 8.0, a record's numbers sharing lines), but at
+//    rest 1.83 misses a vessel against 0.17 and 0.051 ms a step against 0.035:
+//    the step reads every vessel's flags first, which in arrays are 64 to a
+//    cache line and in records one. Not taken.
+//
+// What the arrays leave to grow: a world of cargo pods alone takes 10.0x the
+// time of 1,000 at 10,000, one of dust devils 10.3x, one of landers alone
+// 13x. The rest is each lander's own data at its post-step (its record's
+// line, its object, its crew manager and channel row), which in a world that
+// no longer fits the second-level cache is read from the third.
 #ifndef HOST_VESSEL_STATE_H
 #define HOST_VESSEL_STATE_H
 
