@@ -215,17 +215,13 @@ void World::ThrustForces(const Vessel& v, VECTOR3& force, VECTOR3& torque) const
 }
 
 Craft* World::StandingMember(const std::vector<Craft*>& members) const {
-    // The first in index order that hangs on no parent.
-    Craft* best = nullptr;
-    int bestIndex = 0;
+    // The first in index order that hangs on no parent: the first made, as
+    // the vessel list keeps the order they were made in.
+    Vessel* best = nullptr;
     for (Craft* c : members) {
         Vessel* m = RecordOf(c);
         if (m->Parent() != nullptr) continue;
-        int i = IndexOf(m);
-        if (best == nullptr || i < bestIndex) {
-            best = m;
-            bestIndex = i;
-        }
+        if (best == nullptr || m->id < best->id) best = m;
     }
     return best != nullptr ? best : members.front();
 }
