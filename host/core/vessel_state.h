@@ -125,6 +125,30 @@ public:
         f = on ? static_cast<uint8_t>(f | flag) : static_cast<uint8_t>(f & ~flag);
     }
 
+    // Asks the processor for the lines of a slot's state ahead of reading
+    // them, where slots are read out of order; changes nothing.
+    void Prefetch(uint32_t slot) const {
+        const Block& b = *blocks_[slot / kBlockSlots];
+        const uint32_t i = At(slot);
+        Ask(&b.pos[i]);
+        Ask(&b.posLow[i]);
+        Ask(&b.vel[i]);
+        Ask(&b.rot[i]);
+        Ask(reinterpret_cast<const char*>(&b.rot[i + 1]) - 1);
+        Ask(&b.angVel[i]);
+        Ask(&b.pmi[i]);
+        Ask(&b.emptyMass[i]);
+        Ask(&b.spin[i]);
+        Ask(&b.status[i]);
+    }
+    static void Ask(const void* p) {
+#if defined(__GNUC__)
+        __builtin_prefetch(p);
+#else
+        (void)p;
+#endif
+    }
+
     // The blocks, in slot order; slots past the last made are not live.
     size_t Blocks() const { return blocks_.size(); }
     Block& BlockAt(size_t i) { return *blocks_[i]; }

@@ -562,7 +562,18 @@ void World::Step(int n) {
         }
         auto each = [&](const std::vector<Vessel*>& callers, auto&& fn) {
             stepVessels_.assign(callers.begin(), callers.end());
-            for (Vessel* v : stepVessels_) {
+            // The callers' records and objects lie all over the heap: asking
+            // for those a few ahead while one runs hides the wait for them
+            // in a world too big for the caches.
+            const size_t n = stepVessels_.size();
+            for (size_t k = 0; k < n; ++k) {
+                Vessel* v = stepVessels_[k];
+                if (k + 8 < n) VesselState::Ask(&stepVessels_[k + 8]->object);
+                if (k + 4 < n) {
+                    const char* object = reinterpret_cast<const char*>(stepVessels_[k + 4]->object);
+                    VesselState::Ask(object);
+                    VesselState::Ask(object + 64);
+                }
                 if (v->pendingDelete || v->object == nullptr) continue;
                 fn(v);
             }

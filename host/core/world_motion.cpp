@@ -388,7 +388,27 @@ void World::IntegrateGeneral(double dt) {
     size_t count = 0;
     bool joined = false;
     std::unordered_set<const Craft*> done;
-    for (Vessel* lead : generalVessels_) {
+    // These vessels lie all over the heap and the state arrays: asking for
+    // the lines of those a few ahead while one steps hides the wait for
+    // them in a world too big for the caches.
+    const size_t n = generalVessels_.size();
+    for (size_t k = 0; k < n; ++k) {
+        Vessel* lead = generalVessels_[k];
+        if (k + 8 < n) {
+            // The craft's places in the arrays, its tanks and thrusters, its
+            // slot.
+            const Vessel* further = generalVessels_[k + 8];
+            VesselState::Ask(further);
+            VesselState::Ask(&further->propellants);
+            VesselState::Ask(&further->thrusters);
+            VesselState::Ask(&further->slot);
+        }
+        if (k + 4 < n) {
+            const Vessel* ahead = generalVessels_[k + 4];
+            state_.Prefetch(ahead->slot);
+            VesselState::Ask(ahead->thrusters.data());
+            VesselState::Ask(ahead->propellants.data());
+        }
         if ((state_.Flags(lead->slot) & kJoined) == 0) {
             single_.assign(1, lead);
             IntegrateBody(single_, dt);
