@@ -67,6 +67,12 @@ def us(b):
     return ms(b) * 1e3
 
 
+def shown(b):
+    """CPU time of one iteration, in ms or, below 0.1 ms, in us, to three places."""
+    t = ms(b)
+    return f"{t:.3g} ms" if t >= 0.1 else f"{t * 1e3:.3g} us"
+
+
 def callgrind(here, build, *args):
     cmd = [sys.executable, os.path.join(here, "callgrind_step.py"), "--build", build, "--json", *args]
     return json.loads(run(cmd, "bench/callgrind_step.py " + " ".join(args)))
@@ -105,14 +111,13 @@ def tables(here, build):
     phases = benchmarks(build, "host_bench", "BM_Load|BM_Save|BM_Teardown")
 
     def step(world, n, trace):
-        key = "vessels" if world is moving else "vessels"
-        name = ("BM_MovingStep" if world is moving else "BM_Step") + f"/{key}:{n}/trace:{trace}"
+        name = ("BM_MovingStep" if world is moving else "BM_Step") + f"/vessels:{n}/trace:{trace}"
         return world[name]
 
     lines += ["One step of the moving world (drifting, tumbling, one dust devil in three burning its drive)",
-              "at dt 0.1 through the run guard, as `step` and `run` take it; CPU time from one run of",
-              "`build-bench/bin/host_bench --benchmark_filter='BM_MovingStep'`, the median of nine runs shuffled",
-              "among each other:", "",
+              "at dt 0.1 through the run guard, as `step` and `run` take it; CPU time of both sizes from one",
+              "run of `build-bench/bin/host_bench --benchmark_filter='BM_MovingStep'`, each the median of nine",
+              "repetitions shuffled among each other:", "",
               "| CPU time a step | 1,000 vessels | 10,000 | 10,000 / 1,000 |", "|---|---:|---:|---:|"]
     for trace in (0, 1):
         a, b = step(moving, 1000, trace), step(moving, 10000, trace)
@@ -149,7 +154,7 @@ def tables(here, build):
               "`build-bench/bin/host_bench --benchmark_filter='BM_Step/'`:", "",
               "| CPU time a step | 100 vessels | 1,000 | 10,000 |", "|---|---:|---:|---:|"]
     for trace in (0, 1):
-        cells = [f"{ms(step(resting, n, trace)):.3f} ms ({0.1 / ms(step(resting, n, trace)) * 1e3:,.0f}x)"
+        cells = [f"{shown(step(resting, n, trace))} ({0.1 / ms(step(resting, n, trace)) * 1e3:,.0f}x)"
                  for n in (100, 1000, 10000)]
         lines.append(f"| trace {'on' if trace else 'off'} | " + " | ".join(cells) + " |")
     lines.append("")

@@ -38,9 +38,14 @@
 //    changed between guarded steps. A vessel on its own that nothing pushes
 //    coasts straight from the arrays, its free turn kept beside its moments;
 //    one its last step left as it was is passed over. 10,000 vessels: 1,494
-//    instructions (1,515 with the trace on) and 8.3 misses a vessel; 1.2 to
-//    1.3 ms a step against 0.105 to 0.11 ms for 1,000 (11.1 to 11.6x). At
-//    rest: 51 instructions, 0.36 misses and 0.038 ms a step.
+//    instructions and 8.3 misses a vessel; 1.17 to 1.28 ms a step against
+//    0.103 to 0.11 ms for 1,000 (11.1 to 11.6x). The vessels that go the
+//    whole way (burning or joined) are read out of slot order, from records
+//    all over the heap, and so are the step callbacks' objects: asking the
+//    processor for the lines of those a few ahead took 4 instructions a
+//    vessel and brought 10,000 to 1.09 ms (10.7x; 10.9x with the trace on,
+//    1,519 instructions). At rest: 52 instructions, 0.36 misses and 0.035
+//    ms a step.
 //
 // 4. One record of the step's data a vessel, in the same blocks (tried, on
 //    the tree before the integrator kept places below a double's
@@ -51,11 +56,14 @@
 //    the step reads every vessel's flags first, which in arrays are 64 to a
 //    cache line and in records one. Not taken.
 //
-// What the arrays leave to grow: a world of cargo pods alone takes 10.0x the
-// time of 1,000 at 10,000, one of dust devils 10.3x, one of landers alone
-// 13x. The rest is each lander's own data at its post-step (its record's
-// line, its object, its crew manager and channel row), which in a world that
-// no longer fits the second-level cache is read from the third.
+// What the arrays leave to grow: of the 8.3 misses a vessel at 10,000, 3.7
+// are the arrays themselves, read in order; a vessel that goes the whole way
+// misses about 19 times (its record, tanks, thrusters and places in the
+// arrays), a lander about 7 at its post-step (its record's line, its object,
+// its crew manager and channel row). Before the asking ahead, a world of
+// cargo pods alone took 10.0x the time of 1,000 at 10,000, one of dust
+// devils 10.3x, one of landers alone 13x: what is read out of order comes,
+// in a world that no longer fits the second-level cache, from the third.
 #ifndef HOST_VESSEL_STATE_H
 #define HOST_VESSEL_STATE_H
 
