@@ -1,12 +1,19 @@
 #include "crew_vessel_list.h"
 
+#include <cstring>
+
 #include "crew_manager.h"
 #include "ummu_addon.h"
 
 const std::vector<CrewVessel>& CrewVesselList::Current() {
     DWORD n = oapiGetVesselCount();
     OBJHANDLE newest = n > 0 ? oapiGetVesselByIndex(static_cast<int>(n) - 1) : nullptr;
-    if (known && n == count && newest == last) return vessels;
+    if (known && n == count && newest == last) {
+        if (newest == nullptr) return vessels;
+        char name[CREW_VESSEL_NAME_SIZE] = "";
+        oapiGetObjectName(newest, name, sizeof(name));
+        if (oapiGetVesselInterface(newest) == lastVessel && std::strcmp(name, lastName) == 0) return vessels;
+    }
 
     vessels.clear();
     names.clear();
@@ -26,6 +33,9 @@ const std::vector<CrewVessel>& CrewVesselList::Current() {
     known = true;
     count = n;
     last = newest;
+    lastVessel = newest != nullptr ? oapiGetVesselInterface(newest) : nullptr;
+    lastName[0] = '\0';
+    if (newest != nullptr) oapiGetObjectName(newest, lastName, sizeof(lastName));
     ++walks;
     return vessels;
 }

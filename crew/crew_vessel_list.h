@@ -28,11 +28,13 @@ struct CrewVessel {
 class CrewVesselList {
 public:
     // The crew vessels, in the host's order. The host's list is walked again
-    // when it is not the one walked last: the host adds vessels at the end,
-    // a deletion shortens the list, and a handle names one vessel only,
-    // never one made later, so that the list's length and its last handle
-    // tell. (The headless host holds to that by the generations in its
-    // handles.)
+    // when it is not the one walked last: the host adds vessels at the end
+    // and a deletion shortens the list, so that a change leaves either
+    // another length or another vessel last. Which vessel is last is told by
+    // its handle, its interface and its name together: the simulator may
+    // give a gone vessel's handle, and its object's address, to a vessel
+    // made later, which then has another name; a vessel made again in the
+    // same place under the same name is the same to every scan.
     const std::vector<CrewVessel>& Current();
     // Walks again at the next call: the vessels may belong to a world that
     // is gone (no ship is left to ask, or the module state is reset).
@@ -47,6 +49,8 @@ private:
     bool known = false;
     DWORD count = 0;
     OBJHANDLE last = nullptr;
+    VESSEL* lastVessel = nullptr;
+    char lastName[CREW_VESSEL_NAME_SIZE] = "";
     long walks = 0;
     std::vector<CrewVessel> vessels;
     std::vector<Name> names;  // of the vessels, in their order

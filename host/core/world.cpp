@@ -399,8 +399,10 @@ void World::Destroy(Vessel* v) {
         v->object = nullptr;
         v->iface = nullptr;
     }
-    // Its handles are stale from now on, and their entries free for others.
-    for (HandleEntry* e : v->handles) handleIndex_.Release(e);
+    // Its handles are stale from now on, and their entries free for others:
+    // the newest first, so that the slot of the vessel's own handle, made
+    // first, is the first to serve again, for the next vessel's.
+    for (auto e = v->handles.rbegin(); e != v->handles.rend(); ++e) handleIndex_.Release(*e);
     v->handles.clear();
     v->handle = nullptr;
     // From the back: a whole world goes last vessel first.

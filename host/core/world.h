@@ -242,6 +242,9 @@ public:
     // While set, oapiGetVesselInterface finds no interface for any vessel, as
     // when a vessel's object is not (or no longer) there.
     bool refuseInterfaces = false;
+    // While set, a vessel made after one was deleted may get the very handle
+    // the deleted one had, as the simulator may give it the same address.
+    void ReuseHandles(bool on) { handleIndex_.KeepGenerations(on); }
 
     // ---- display
     char* DebugLine() { return debug_; }

@@ -46,6 +46,10 @@ void HandleIndex::Release(HandleEntry* e) {
     e->label = std::string();
     e->name = std::string();
     e->className = std::string();
+    if (keepGenerations_) {
+        free_.push_back(e->slot);
+        return;
+    }
     if (e->generation == kGenerationMask) {
         ++retired_;
         return;

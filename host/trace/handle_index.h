@@ -51,6 +51,11 @@ public:
         return e != nullptr ? reinterpret_cast<void*>(static_cast<uintptr_t>(e->handle)) : nullptr;
     }
 
+    // A fault a test can ask for: a slot let go keeps its generation, so that
+    // the next entry in it has the very handle of the one before, as the
+    // simulator may give a gone vessel's address to one made later.
+    void KeepGenerations(bool on) { keepGenerations_ = on; }
+
     // Entries in use, and slots made so far.
     size_t Size() const { return slots_.size() - free_.size() - retired_; }
     size_t Slots() const { return slots_.size(); }
@@ -77,6 +82,7 @@ private:
     // Slots whose generations are all spent: never used again, so that no
     // handle ever names two entries.
     size_t retired_ = 0;
+    bool keepGenerations_ = false;
 };
 
 }  // namespace host

@@ -204,6 +204,30 @@ TEST_F(PickupTest, TheVesselListIsWalkedAgainOnlyWhenItChanges) {
     EXPECT_STREQ(crew().GetLastEnteredName(), "Again");
 }
 
+// The simulator may give a gone vessel's handle to the next one made: as
+// many vessels as at the last walk and the same handle last, but another
+// vessel, which the scan must see as itself.
+TEST_F(PickupTest, AVesselMadeUnderAGoneOnesHandleIsSeenAsItself) {
+    world->SetStepLength(0.3);  // every step a scan
+    world->ReuseHandles(true);
+    host::Vessel* gone = AskingFigure("UMmu_Gone");
+    ASSERT_NE(gone, nullptr);
+    const OBJHANDLE handle = oapiGetObjectByName("UMmu_Gone");
+    StepUntilEntry(*lander, 2);  // walked, with the figure last
+    const long walks = crewVesselList.Walks();
+
+    ASSERT_TRUE(oapiDeleteVessel(handle));
+    host::Vessel* next = AskingFigure("UMmu_Next");
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(oapiGetObjectByName("UMmu_Next"), handle)
+        << "the host did not give the gone vessel's handle again";
+    MoveTo(next, *lander, ABOVE_EVA_POS);
+    EXPECT_EQ(StepUntilEntry(*lander, 2), 1);
+    EXPECT_GT(crewVesselList.Walks(), walks);
+    ASSERT_EQ(crew().GetCrewCount(), 1);
+    EXPECT_STREQ(crew().GetCrewNameBySlot(0), "Next");
+}
+
 // Two ships whose boxes overlap look in the same step: the first in the
 // host's order takes the figure in, the other passes it over.
 TEST_F(PickupTest, AFigureInTwoBoxesComesAboardOneShipOnly) {
