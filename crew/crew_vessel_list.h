@@ -3,7 +3,7 @@
 // made again only when the list has changed, and shared by the pickup scans
 // of every ship of the module. Each ship used to walk every vessel at each of
 // its scans, which cost the number of ships times the number of vessels;
-// then one walk a step was shared; now a scan costs two host queries that
+// then one walk a step was shared; now a scan costs four host queries that
 // tell whether the list is the one walked, and the crew vessels themselves.
 //
 // Only what stays the same while a vessel lives is kept: its handle, its
