@@ -45,7 +45,9 @@
 //    processor for the lines of those a few ahead took 4 instructions a
 //    vessel and brought 10,000 to 1.09 ms (10.7x; 10.9x with the trace on,
 //    1,519 instructions). At rest: 52 instructions, 0.36 misses and 0.035
-//    ms a step.
+//    ms a step. Since then the crew's check of its vessel list also asks for
+//    the last vessel's interface and name (the simulator hands a gone
+//    vessel's handle to the next one made): 1,507 and 1,542 instructions.
 //
 // 4. One record of the step's data a vessel, in the same blocks (tried, on
 //    the tree before the integrator kept places below a double's
