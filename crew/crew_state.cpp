@@ -13,7 +13,7 @@ int ChannelTable::Take(const CrewManager* owner) {
         owners[static_cast<size_t>(index)] = owner;
         return index;
     }
-    rows.emplace_back();
+    places.push_back(&rows.emplace_back());
     owners.push_back(owner);
     return static_cast<int>(rows.size()) - 1;
 }
@@ -28,13 +28,16 @@ void ChannelTable::Give(int index, const CrewManager* owner) {
 }
 
 AirlockChannel* ChannelTable::Row(int index, const CrewManager* owner) {
-    if (owner == nullptr || index < 0 || index >= Size()) return nullptr;
+    // Every ship asks for its row at every step: the owners' vector answers
+    // the bound and the owner without the deque's arithmetic.
+    if (owner == nullptr || index < 0 || static_cast<size_t>(index) >= owners.size()) return nullptr;
     size_t i = static_cast<size_t>(index);
-    return owners[i] == owner ? &rows[i] : nullptr;
+    return owners[i] == owner ? places[i] : nullptr;
 }
 
 void ChannelTable::Clear() {
     rows.clear();
+    places.clear();
     owners.clear();
     freeRows.clear();
 }

@@ -38,6 +38,7 @@ public:
 
 private:
     std::deque<AirlockChannel> rows;         // a deque keeps its elements in place as it grows
+    std::vector<AirlockChannel*> places;     // of the rows, by row
     std::vector<const CrewManager*> owners;  // by row; null when free
     std::vector<int> freeRows;               // handed out again, last given back first
 };

@@ -10,8 +10,10 @@ const std::vector<CrewVessel>& CrewVesselList::Current() {
     OBJHANDLE newest = n > 0 ? oapiGetVesselByIndex(static_cast<int>(n) - 1) : nullptr;
     if (known && n == count && newest == last) {
         if (newest == nullptr) return vessels;
-        char name[CREW_VESSEL_NAME_SIZE] = "";
+        char name[CREW_VESSEL_NAME_SIZE];
+        name[0] = '\0';
         oapiGetObjectName(newest, name, sizeof(name));
+        name[sizeof(name) - 1] = '\0';
         if (oapiGetVesselInterface(newest) == lastVessel && std::strcmp(name, lastName) == 0) return vessels;
     }
 
