@@ -93,6 +93,7 @@ enum StateFlag : uint8_t {
     // Changed outside a guarded step: the next one keeps its motion first.
     kDoubtful = 1u << 5,
     kSpinStale = 1u << 6,  // the free turn is to be worked out for the moments before it is read
+    kTurns = 1u << 7,      // the moments turn it (Positive), as its free turn was worked out for
 };
 
 // Slots of vessel state in blocks of arrays, one array a quantity: a vessel

@@ -448,6 +448,7 @@ void World::IntegrateAll(double dt) {
             if ((f & kLive) == 0) continue;
             if ((f & kSpinStale) != 0) {
                 b.spin[i] = SpinOf(b.pmi[i]);
+                f = static_cast<uint8_t>(Positive(b.pmi[i]) ? f | kTurns : f & ~kTurns);
                 f = static_cast<uint8_t>(f & ~kSpinStale);
             }
             if (ground_.present || (f & (kJoined | kLit)) != 0 || b.status[i] == 1) {
@@ -461,7 +462,8 @@ void World::IntegrateAll(double dt) {
             }
             if ((f & kSettled) != 0) continue;
             LeadMotion m{b.pos[i], b.posLow[i], b.vel[i], b.angVel[i], b.rot[i]};
-            const double needed = CoastSubsteps(m, b.pmi[i], b.spin[i], dt);
+            const bool turns = (f & kTurns) != 0;
+            const double needed = CoastSubsteps(m, b.pmi[i], turns, b.spin[i], dt);
             if (needed > kMaxSubsteps) {
                 Refuse(b.owner[i], needed, dt);
                 coastRefused = true;
@@ -469,7 +471,7 @@ void World::IntegrateAll(double dt) {
                 continue;
             }
             const bool finite =
-                Coast(m, b.pmi[i], b.spin[i], b.emptyMass[i], b.mass[i], gravity_, dt, needed);
+                Coast(m, b.pmi[i], turns, b.spin[i], b.emptyMass[i], b.mass[i], gravity_, dt, needed);
             // A guarded step keeps what the vessel left, before the numbers
             // it would go on with, when one of them is none. (Its masses
             // are as they were: what changes them outside the step is

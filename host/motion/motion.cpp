@@ -28,8 +28,14 @@ std::vector<Rel> Relative(const std::vector<Craft*>& members, const Craft* lead)
 
 void Relative(const std::vector<Craft*>& members, const Craft* lead, std::vector<Rel>* out) {
     out->clear();
-    MATRIX3 leadT = Transpose(lead->rot);
+    // The lead is where its own frame is, exactly: Rᵀ·R would only round
+    // towards the identity, at the cost of a product a vessel and step.
+    MATRIX3 leadT = members.size() > 1 ? Transpose(lead->rot) : Identity();
     for (Craft* m : members) {
+        if (m == lead) {
+            out->push_back(Rel{m, Identity(), _V(0, 0, 0)});
+            continue;
+        }
         VECTOR3 apart = (m->pos - lead->pos) + (m->posLow - lead->posLow);
         out->push_back(Rel{m, mul(leadT, m->rot), mul(leadT, apart)});
     }
@@ -97,22 +103,29 @@ const double kMaxTurn = 0.02;
 // The mean over h seconds of the turn at a steady angular velocity w: the
 // turn to the middle times (1 - c)·1 + c·ŵŵᵀ, c = 1 - sin(θ/2)/(θ/2), θ = |w|·h.
 // It points a body-fixed force the way it points on average while the body
-// turns.
-MATRIX3 MeanTurn(const VECTOR3& w, double h) {
-    MATRIX3 mid = AxisTurn(w, h / 2);
-    double half = length(w) * h / 2;
-    if (half == 0) return mid;
-    double c = half < 1e-3 ? half * half / 6 * (1 - half * half / 20) : 1 - std::sin(half) / half;
-    VECTOR3 u = w / length(w);
-    MATRIX3 mean =
-        _M(1 - c + c * u.x * u.x, c * u.x * u.y, c * u.x * u.z, c * u.y * u.x, 1 - c + c * u.y * u.y,
-           c * u.y * u.z, c * u.z * u.x, c * u.z * u.y, 1 - c + c * u.z * u.z);
-    return mul(mid, mean);
-}
+// turns. Applied to a force as three products with vectors, not built as a
+// matrix: a burn has one or a few forces a sub-step, and the matrix products
+// cost more than all of them.
+class MeanTurn {
+public:
+    MeanTurn(const VECTOR3& w, double h) : mid_(AxisTurn(w, h / 2)) {
+        double half = length(w) * h / 2;
+        if (half == 0) return;
+        c_ = half < 1e-3 ? half * half / 6 * (1 - half * half / 20) : 1 - std::sin(half) / half;
+        u_ = w / length(w);
+    }
+    // A body-fixed force f of a body turned by rot at the sub-step's start,
+    // globally, on average over the sub-step.
+    VECTOR3 Of(const MATRIX3& rot, const VECTOR3& f) const {
+        const VECTOR3 mean = c_ == 0 ? f : f * (1 - c_) + u_ * (c_ * dotp(u_, f));
+        return mul(rot, mul(mid_, mean));
+    }
 
-bool Positive(const VECTOR3& v) {
-    return v.x > 0 && v.y > 0 && v.z > 0 && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+private:
+    MATRIX3 mid_;
+    double c_ = 0;
+    VECTOR3 u_{0, 0, 0};
+};
 
 bool Zero(const VECTOR3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
@@ -357,10 +370,11 @@ struct OwnAxes {
 // by the other half; the thrust of a sub-step points the way the body faces on
 // average over it, turning at the rate of its middle. What only a push or a
 // torque needs is not worked out for a burn that has none. given: the free
-// turn of the moments, when the caller keeps it.
+// turn of the moments, when the caller keeps it; turns: Positive(moments).
 template <typename Frame>
-bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, const FreeRotation* given,
-                const Span& burn, const VECTOR3& gravity, double dt, double substeps) {
+bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, bool turns,
+                const FreeRotation* given, const Span& burn, const VECTOR3& gravity, double dt,
+                double substeps) {
     bool pushed = false, twisted = false;
     for (const Segment& s : burn) {
         pushed = pushed || !Zero(s.force);
@@ -373,7 +387,6 @@ bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
 
     // A body whose moments of inertia are not all positive has nothing for a
     // torque to act on; it keeps turning as it turns.
-    bool turns = Positive(moments);
     std::optional<FreeRotation> made;
     if (given == nullptr) made.emplace(turns ? moments : _V(1, 1, 1));
     const FreeRotation& spin = given != nullptr ? *given : *made;
@@ -393,12 +406,12 @@ bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, co
         if (turns) l = l + (twisted ? TorqueImpulse(burn, t0, tm) : none);
         if (pushed) {
             VECTOR3 wk = turns ? spin.AngularVelocity(l) : w;
-            MATRIX3 facing = mul(rot, MeanTurn(wk, t1 - t0));
+            const MeanTurn turn(wk, t1 - t0);
             for (const Segment& s : burn) {
                 double u0 = std::fmax(t0, s.start), u1 = std::fmin(t1, s.start + s.length);
                 if (u1 <= u0 || (s.force.x == 0 && s.force.y == 0 && s.force.z == 0)) continue;
                 MassIntegrals mi = FallingMass(s.mass - s.flow * (u0 - s.start), s.flow, u1 - u0);
-                VECTOR3 f = mul(facing, s.force);
+                VECTOR3 f = turn.Of(rot, s.force);
                 dv = dv + f * mi.speed;
                 dx = dx + f * ((dt - u1) * mi.speed + mi.distance);
             }
@@ -425,8 +438,8 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
               double substeps, const FreeRotation* spin) {
     Craft* lead = body.lead;
     LeadMotion m{lead->pos, lead->posLow, lead->vel, lead->angVel, lead->rot};
-    MoveLeadIn(BodyAxes{body.centre, body.axes}, m, body.moments, spin, Span{burn.data(), burn.size()},
-               gravity, dt, substeps);
+    MoveLeadIn(BodyAxes{body.centre, body.axes}, m, body.moments, Positive(body.moments), spin,
+               Span{burn.data(), burn.size()}, gravity, dt, substeps);
     lead->rot = m.rot;
     lead->angVel = m.angVel;
     lead->pos = m.pos;
@@ -436,19 +449,23 @@ void MoveBody(const Body& body, const std::vector<Segment>& burn, const VECTOR3&
     if (body.rels.size() > 1) Restore(body.rels, lead);
 }
 
+bool Positive(const VECTOR3& v) {
+    return v.x > 0 && v.y > 0 && v.z > 0 && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 FreeRotation SpinOf(const VECTOR3& moments) {
     return FreeRotation(Positive(moments) ? moments : _V(1, 1, 1));
 }
 
-double CoastSplitSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt) {
+double CoastSplitSubsteps(const LeadMotion& m, const VECTOR3& pmi, bool turns, const FreeRotation& spin,
+                          double dt) {
     const VECTOR3 w = OwnAxes{}.Back(m.angVel);
-    const bool turns = Positive(pmi);
     const double split = turns && !Zero(w) ? spin.SplitRate(_V(pmi.x * w.x, pmi.y * w.y, pmi.z * w.z)) : 0;
     return split * dt / kMaxTurn;
 }
 
-bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double emptyMass, double mass,
-           const VECTOR3& gravity, double dt, double substeps) {
+bool Coast(LeadMotion& m, const VECTOR3& pmi, bool turns, const FreeRotation& spin, double emptyMass,
+           double mass, const VECTOR3& gravity, double dt, double substeps) {
     // As MakeBody and PlanBurn make a single vessel and a burn without a
     // burner: about its own origin and axes, one segment over the whole step
     // on the mass as it stands, or on 1 kg when it has none of its own.
@@ -458,7 +475,7 @@ bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double e
     const double bodyMass = 0.0 + mass;
     seg.mass = (0.0 + emptyMass > 0) ? bodyMass : std::fmax(bodyMass, 1.0);
     seg.flow = 0;
-    return MoveLeadIn(OwnAxes{}, m, pmi, &spin, Span{&seg, 1}, gravity, dt, substeps);
+    return MoveLeadIn(OwnAxes{}, m, pmi, turns, &spin, Span{&seg, 1}, gravity, dt, substeps);
 }
 
 void ThrustForces(const Craft& v, VECTOR3& force, VECTOR3& torque) {

@@ -104,28 +104,35 @@ struct LeadMotion {
     VECTOR3 pos, posLow, vel, angVel;
     MATRIX3 rot;
 };
+// Whether moments of inertia turn a body: all three positive finite numbers.
+// A body whose moments are not has nothing for a torque to act on, and keeps
+// turning as it turns.
+bool Positive(const VECTOR3& moments);
 // The free turn of a body with these moments of inertia per unit mass, as a
 // step makes it: of moments of 1 where they are not all positive.
 FreeRotation SpinOf(const VECTOR3& moments);
 // A vessel on its own in free flight, not landed, with no thruster lit, that
 // turns: the sub-steps (before rounding up) its turn needs in a step of dt,
-// as TurnSubsteps gives them, from its motion, moments per unit mass and
-// their free turn (SpinOf). 0 for one that does not turn.
-double CoastSplitSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt);
-inline double CoastSubsteps(const LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double dt) {
+// as TurnSubsteps gives them, from its motion, moments per unit mass, whether
+// they turn it (Positive) and their free turn (SpinOf), which a caller that
+// steps it often keeps. 0 for one that does not turn.
+double CoastSplitSubsteps(const LeadMotion& m, const VECTOR3& pmi, bool turns, const FreeRotation& spin,
+                          double dt);
+inline double CoastSubsteps(const LeadMotion& m, const VECTOR3& pmi, bool turns, const FreeRotation& spin,
+                            double dt) {
     // As the world asks TurnSubsteps of a body of one vessel that no burn
     // pushes: nothing for what does not turn, and without a push only the
     // split's rate counts, which is nothing for a body of revolution.
     const VECTOR3& w = m.angVel;
     if ((w.x == 0 && w.y == 0 && w.z == 0) || spin.OfRevolution()) return 0;
-    return CoastSplitSubsteps(m, pmi, spin, dt);
+    return CoastSplitSubsteps(m, pmi, turns, spin, dt);
 }
 // One step of such a vessel, in that many sub-steps: to the bit what MakeBody,
 // PlanBurn and MoveBody make of it, from its motion, moments, free turn,
 // empty mass and whole mass alone. True when its new motion is known to be
 // finite numbers, every one; false when that is not known.
-bool Coast(LeadMotion& m, const VECTOR3& pmi, const FreeRotation& spin, double emptyMass, double mass,
-           const VECTOR3& gravity, double dt, double substeps);
+bool Coast(LeadMotion& m, const VECTOR3& pmi, bool turns, const FreeRotation& spin, double emptyMass,
+           double mass, const VECTOR3& gravity, double dt, double substeps);
 
 // Force and torque (craft frame, about its origin) that its thrusters give at
 // their present levels and propellant.

@@ -474,6 +474,35 @@ TEST_F(Motion, BurnOfATurningBodyFollowsItsNoseWithinTheStatedApproximation) {
     }
 }
 
+// With its mass held (a specific impulse so high that the propellant burnt
+// is below rounding), a body turning steadily points its thrust along the
+// mean of each sub-step's turn, which is then exactly the mean of the way the
+// thrust points over the sub-step: the speed gained is the closed form's to
+// rounding. Turning about y at ω, a thrust F·(0, 0.6, 0.8) gains 0.6·F/m·T
+// along the axis and 0.8·F/(m·ω)·(1 − cos ωT, ·, sin ωT) across it (the
+// thruster at the centre of mass, so that it does not twist the body).
+TEST_F(Motion, BurnOfASteadilyTurningBodyWithItsMassHeldIsItsClosedForm) {
+    const double w = 0.5, force = 500, t = 10, fuel = 1000;
+    for (double dt : {0.1, 1.0, 2.5}) {
+        SCOPED_TRACE("dt " + std::to_string(dt));
+        Fresh();
+        Vessel* v = Body("Probe", "Probe");
+        PROPELLANT_HANDLE tank = v->iface->CreatePropellantResource(fuel);
+        THRUSTER_HANDLE push = v->iface->CreateThruster(_V(0, 0, 0), _V(0, 0.6, 0.8), force, tank, 1e12);
+        v->iface->CreateThrusterGroup(&push, 1, THGROUP_ATT_FORWARD);
+        world->SetStepLength(dt);
+        world->Spin(v, _V(0, w, 0));
+        world->SetThrusterGroupLevel(v, THGROUP_ATT_FORWARD, 1.0);
+        const double a = force / v->Mass();
+        world->Step(static_cast<int>(std::lround(t / dt)));
+        const double across = 0.8 * a / w, tolerance = 1e-10 * a * t;
+        EXPECT_NEAR(v->vel.x, across * (1 - std::cos(w * t)), tolerance);
+        EXPECT_NEAR(v->vel.y, 0.6 * a * t, tolerance);
+        EXPECT_NEAR(v->vel.z, across * std::sin(w * t), tolerance);
+        EXPECT_NEAR(v->angVel.y, w, 1e-15);
+    }
+}
+
 // What no body has is not taken: an empty mass of 0 (the probe's burn would
 // then depend on the step, 3298 m/s at dt 0.1 and 1000 m/s at dt 100) and
 // moments of inertia of 0 (its torque would be lost) are refused with a
