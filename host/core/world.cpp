@@ -570,11 +570,22 @@ void World::Step(int n) {
             const size_t n = stepVessels_.size();
             for (size_t k = 0; k < n; ++k) {
                 Vessel* v = stepVessels_[k];
-                if (k + 8 < n) VesselState::Ask(&stepVessels_[k + 8]->object);
+                if (k + 8 < n) {
+                    VesselState::Ask(&stepVessels_[k + 8]->object);
+                    VesselState::Ask(&stepVessels_[k + 8]->trace);
+                }
                 if (k + 4 < n) {
-                    const char* object = reinterpret_cast<const char*>(stepVessels_[k + 4]->object);
+                    const Vessel* ahead = stepVessels_[k + 4];
+                    const char* object = reinterpret_cast<const char*>(ahead->object);
                     VesselState::Ask(object);
                     VesselState::Ask(object + 64);
+                    if (ahead->traceOn) VesselState::Ask(ahead->trace.BlockPlace());
+                }
+                if (k + 2 < n && stepVessels_[k + 2]->traceOn) {
+                    const char* next = static_cast<const char*>(stepVessels_[k + 2]->trace.WritePlace());
+                    VesselState::Ask(next);
+                    VesselState::Ask(next + 64);
+                    VesselState::Ask(next + 128);
                 }
                 if (v->pendingDelete || v->object == nullptr) continue;
                 fn(v);

@@ -131,6 +131,11 @@ public:
         PutHandle(handle);
     }
 
+    // Where the next record goes, for a caller that asks the processor for
+    // it before it is written (null before the first).
+    const void* BlockPlace() const { return last_; }
+    const void* WritePlace() const { return last_ != nullptr ? last_->bytes.get() + last_->size : nullptr; }
+
     // ---- reading
     // Records held (calls and markers), and the bytes they take.
     size_t Size() const { return records_; }
