@@ -47,7 +47,12 @@
 //    1,519 instructions). At rest: 52 instructions, 0.36 misses and 0.035
 //    ms a step. Since then the crew's check of its vessel list also asks for
 //    the last vessel's interface and name (the simulator hands a gone
-//    vessel's handle to the next one made): 1,507 and 1,542 instructions.
+//    vessel's handle to the next one made): 1,507 and 1,542 instructions;
+//    and the integrator stopped paying for a lead's pose in its own frame,
+//    for matrix products where a burn's few forces needed products with
+//    vectors, and for testing every coasting vessel's moments twice: 1,449
+//    and 1,484 (8.3 and 8.9 misses); asking for the landers' trace blocks
+//    ahead, for the time with the trace on, made them 1,450 and 1,486.
 //
 // 4. One record of the step's data a vessel, in the same blocks (tried, on
 //    the tree before the integrator kept places below a double's
