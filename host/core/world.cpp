@@ -498,27 +498,25 @@ bool FiniteMotion(const Craft& c) {
     return zero == 0;
 }
 
+void World::KeptMotion::Take(const Craft& c) {
+    pos = c.pos;
+    posLow = c.posLow;
+    vel = c.vel;
+    angVel = c.angVel;
+    rot = c.rot;
+    emptyMass = c.emptyMass;
+    // Filled in place, so that the kept records keep their storage.
+    propellant.clear();
+    for (const PropellantRec& p : c.propellants) propellant.push_back(p.mass);
+}
+
 void World::Keep(Vessel& v, const KeptMotion* was) {
     if (keptCount_ == kept_.size()) kept_.emplace_back();
     KeptMotion& k = kept_[keptCount_++];
-    if (was != nullptr) {
-        k.pos = was->pos;
-        k.posLow = was->posLow;
-        k.vel = was->vel;
-        k.angVel = was->angVel;
-        k.rot = was->rot;
-        k.emptyMass = was->emptyMass;
-        k.propellant.assign(was->propellant.begin(), was->propellant.end());
-    } else {
-        k.pos = v.pos;
-        k.posLow = v.posLow;
-        k.vel = v.vel;
-        k.angVel = v.angVel;
-        k.rot = v.rot;
-        k.emptyMass = v.emptyMass;
-        k.propellant.clear();
-        for (const PropellantRec& p : v.propellants) k.propellant.push_back(p.mass);
-    }
+    if (was != nullptr)
+        k = *was;
+    else
+        k.Take(v);
     k.id = v.id;
     v.keptStep = stepSerial_;
 }

@@ -126,6 +126,9 @@ public:
         MATRIX3 rot{1, 0, 0, 0, 1, 0, 0, 0, 1};
         double emptyMass = 0;
         std::vector<double> propellant;
+        // Takes the motion, masses and tanks of c as they stand now (the id
+        // stays as it was).
+        void Take(const Craft& c);
     };
     // While on, a step keeps the motion, as it stood before the step, of
     // every vessel whose motion might no longer be numbers after it: of each

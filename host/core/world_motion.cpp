@@ -348,18 +348,7 @@ void World::IntegrateBody(const std::vector<Craft*>& members, double dt) {
     // A guarded step looks at what the integrator wrote; a member left
     // without numbers is kept as it started.
     if (bodyWas_.size() < members.size()) bodyWas_.resize(members.size());
-    for (size_t k = 0; k < members.size(); ++k) {
-        const Craft& m = *members[k];
-        KeptMotion& was = bodyWas_[k];
-        was.pos = m.pos;
-        was.posLow = m.posLow;
-        was.vel = m.vel;
-        was.angVel = m.angVel;
-        was.rot = m.rot;
-        was.emptyMass = m.emptyMass;
-        was.propellant.clear();
-        for (const PropellantRec& p : m.propellants) was.propellant.push_back(p.mass);
-    }
+    for (size_t k = 0; k < members.size(); ++k) bodyWas_[k].Take(*members[k]);
     integrate();
     for (size_t k = 0; k < members.size(); ++k) {
         Vessel* m = RecordOf(members[k]);
