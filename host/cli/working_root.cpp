@@ -57,8 +57,10 @@ fs::path UserRootFolder() {
     // Relative values are to be ignored, as the base directory rules say.
     if (!data.is_absolute()) data.clear();
     if (data.empty()) {
+        // A relative one would put the copy under whatever folder the
+        // program was started in.
         fs::path home = Environment("HOME");
-        if (!home.empty()) data = home / ".local" / "share";
+        if (home.is_absolute()) data = home / ".local" / "share";
     }
 #endif
     return data.empty() ? data : data / "corvane" / "hostroot";
@@ -84,8 +86,12 @@ bool SyncWorkingRoot(const fs::path& installed, const fs::path& working, RootSyn
             done->problems.push_back(installed.string() + ": " + ec.message());
             break;
         }
-        const fs::path to = working / fs::relative(it->path(), installed, ec);
-        if (ec) continue;
+        // By the names in the install, not where its links lead: a link's
+        // own name is what the root is read by, and a link leading out of
+        // the install must not lead the copy out of the working root.
+        const fs::path inside = it->path().lexically_relative(installed);
+        if (inside.empty() || *inside.begin() == "..") continue;
+        const fs::path to = working / inside;
         if (it->is_directory(ec)) {
             // Empty folders too: Pictures/ is there for the pictures.
             std::error_code made;

@@ -112,6 +112,31 @@ TEST_F(WorkingRootTest, AWorkingRootThatCannotBeMadeSaysWhy) {
 }
 
 #ifndef _WIN32
+// Links in the install are copied as files under their own names: one to a
+// file beside it, and one leading out of the install, whose copy stays in
+// the working root all the same.
+TEST_F(WorkingRootTest, LinksInTheInstallAreCopiedUnderTheirOwnNames) {
+    const fs::path in = installed.Path();
+    std::ofstream(fs::path(elsewhere.Path()) / "outside.txt") << "outside";
+    fs::create_symlink("Vandor.cfg", in / "Config/Vessels/Alias.cfg");
+    fs::create_symlink(fs::path(elsewhere.Path()) / "outside.txt", in / "Config/Vessels/Out.cfg");
+    host::RootSync done;
+    std::string why;
+    ASSERT_TRUE(host::SyncWorkingRoot(in, working, &done, &why)) << why;
+    EXPECT_TRUE(done.problems.empty());
+    const auto tree = Tree(working);
+    EXPECT_EQ(tree.at("Config/Vessels/Alias.cfg"), tree.at("Config/Vessels/Vandor.cfg"));
+    EXPECT_EQ(tree.at("Config/Vessels/Out.cfg"), "outside");
+    EXPECT_FALSE(fs::is_symlink(working / "Config/Vessels/Out.cfg"));
+    // Nothing was written beside the working root.
+    for (const auto& e : fs::directory_iterator(working.parent_path()))
+        EXPECT_EQ(e.path().filename(), "hostroot") << e.path();
+    std::ifstream outside(fs::path(elsewhere.Path()) / "outside.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "outside");
+}
+#endif
+
+#ifndef _WIN32
 // The base directory rules: $XDG_DATA_HOME when it is absolute, else
 // $HOME/.local/share.
 TEST(UserRootFolder, FollowsTheDataHomeElseTheHomeFolder) {
@@ -132,6 +157,7 @@ TEST(UserRootFolder, FollowsTheDataHomeElseTheHomeFolder) {
         {"relative", "/h", "/h/.local/share/corvane/hostroot"},
         {"", "/h", "/h/.local/share/corvane/hostroot"},
         {nullptr, "/h", "/h/.local/share/corvane/hostroot"},
+        {nullptr, "relative", ""},
         {nullptr, nullptr, ""},
     };
     for (const Case& c : cases) {
