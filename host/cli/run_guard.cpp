@@ -253,14 +253,7 @@ bool GuardedRun::Step(World& world, long n, Progress* progress, std::string* err
             }
             world.Changing(v);
             if (v->id < world.FirstIdOfStep()) {
-                v->pos = was.pos;
-                v->posLow = was.posLow;
-                v->vel = was.vel;
-                v->angVel = was.angVel;
-                v->rot = was.rot;
-                v->emptyMass = was.emptyMass;
-                for (size_t p = 0; p < v->propellants.size() && p < was.propellant.size(); ++p)
-                    v->propellants[p].mass = was.propellant[p];
+                was.PutBack(*v);
             } else {
                 // Made during the step: nothing to go back to but rest.
                 v->pos = v->posLow = v->vel = v->angVel = _V(0, 0, 0);

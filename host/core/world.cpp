@@ -510,6 +510,18 @@ void World::KeptMotion::Take(const Craft& c) {
     for (const PropellantRec& p : c.propellants) propellant.push_back(p.mass);
 }
 
+void World::KeptMotion::PutBack(Craft& c) const {
+    c.pos = pos;
+    c.posLow = posLow;
+    c.vel = vel;
+    c.angVel = angVel;
+    c.rot = rot;
+    c.emptyMass = emptyMass;
+    // Tanks made during the step keep what they hold.
+    for (size_t p = 0; p < c.propellants.size() && p < propellant.size(); ++p)
+        c.propellants[p].mass = propellant[p];
+}
+
 void World::Keep(Vessel& v, const KeptMotion* was) {
     if (keptCount_ == kept_.size()) kept_.emplace_back();
     KeptMotion& k = kept_[keptCount_++];

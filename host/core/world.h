@@ -127,8 +127,9 @@ public:
         double emptyMass = 0;
         std::vector<double> propellant;
         // Takes the motion, masses and tanks of c as they stand now (the id
-        // stays as it was).
+        // stays as it was), and puts them back into c.
         void Take(const Craft& c);
+        void PutBack(Craft& c) const;
     };
     // While on, a step keeps the motion, as it stood before the step, of
     // every vessel whose motion might no longer be numbers after it: of each
