@@ -419,7 +419,12 @@ void World::Destroy(Vessel* v) {
     }
     // So do the answers it gave to keys, for as many gone vessels as traces.
     if (!clearing_ && keyAnswers_.count(text::Lower(v->name)) != 0) {
-        goneWithKeyAnswers_.push_back(text::Lower(v->name));
+        // A name gone twice is one entry, the newest: its answers are one
+        // list, which the older entry must not take with it when it goes.
+        const std::string name = text::Lower(v->name);
+        goneWithKeyAnswers_.erase(std::remove(goneWithKeyAnswers_.begin(), goneWithKeyAnswers_.end(), name),
+                                  goneWithKeyAnswers_.end());
+        goneWithKeyAnswers_.push_back(name);
         if (goneWithKeyAnswers_.size() > kKeptTraces) {
             const std::string oldest = goneWithKeyAnswers_.front();
             goneWithKeyAnswers_.pop_front();

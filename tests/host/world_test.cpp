@@ -387,6 +387,23 @@ TEST_F(WorldTest, KeyAnswersOfGoneVesselsAreBounded) {
     EXPECT_TRUE(world->HasKeyAnswers("Live"));
 }
 
+// A name that went twice keeps its answers as long as its newer going:
+// the older going, when it is the oldest, takes nothing with it.
+TEST_F(WorldTest, KeyAnswersOfANameGoneTwiceLastFromItsNewerGoing) {
+    auto goWithAnAnswer = [&](const std::string& name) {
+        Vessel* v = Create(name, "Probe");
+        world->PressKey(v, 49);
+        ASSERT_TRUE(oapiDeleteVessel(H(v)));
+    };
+    goWithAnAnswer("Twice");
+    for (int i = 0; i < 10; ++i) goWithAnAnswer("G" + std::to_string(i));
+    goWithAnAnswer("Twice");
+    // Enough others to push the first going out of the bound, not the second.
+    for (int i = 10; i < 260; ++i) goWithAnAnswer("G" + std::to_string(i));
+    ASSERT_FALSE(world->HasKeyAnswers("G0"));
+    EXPECT_TRUE(world->HasKeyAnswers("Twice"));
+}
+
 struct KeySpec {
     const char* written;
     DWORD key;
