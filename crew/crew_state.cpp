@@ -10,17 +10,16 @@ int ChannelTable::Take(const CrewManager* owner) {
     if (!freeRows.empty()) {
         int index = freeRows.back();
         freeRows.pop_back();
-        owners[static_cast<size_t>(index)] = owner;
+        slots[static_cast<size_t>(index)].owner = owner;
         return index;
     }
-    places.push_back(&rows.emplace_back());
-    owners.push_back(owner);
+    slots.push_back(Slot{owner, &rows.emplace_back()});
     return static_cast<int>(rows.size()) - 1;
 }
 
 void ChannelTable::Give(int index, const CrewManager* owner) {
     if (Row(index, owner) == nullptr) return;
-    owners[static_cast<size_t>(index)] = nullptr;
+    slots[static_cast<size_t>(index)].owner = nullptr;
     freeRows.push_back(index);
     // With no ship left, the world those vessels belong to may go before the
     // next ship's first scan: a scenario loaded in the same process.
@@ -28,17 +27,14 @@ void ChannelTable::Give(int index, const CrewManager* owner) {
 }
 
 AirlockChannel* ChannelTable::Row(int index, const CrewManager* owner) {
-    // Every ship asks for its row at every step: the owners' vector answers
-    // the bound and the owner without the deque's arithmetic.
-    if (owner == nullptr || index < 0 || static_cast<size_t>(index) >= owners.size()) return nullptr;
-    size_t i = static_cast<size_t>(index);
-    return owners[i] == owner ? places[i] : nullptr;
+    if (owner == nullptr || index < 0 || static_cast<size_t>(index) >= slots.size()) return nullptr;
+    const Slot& h = slots[static_cast<size_t>(index)];
+    return h.owner == owner ? h.row : nullptr;
 }
 
 void ChannelTable::Clear() {
     rows.clear();
-    places.clear();
-    owners.clear();
+    slots.clear();
     freeRows.clear();
 }
 

@@ -31,16 +31,21 @@ public:
     // Calls fn with every crew manager that holds a row.
     template <typename Fn>
     void ForEachOwner(Fn fn) const {
-        for (const CrewManager* owner : owners)
-            if (owner != nullptr) fn(*owner);
+        for (const Slot& h : slots)
+            if (h.owner != nullptr) fn(*h.owner);
     }
     void Clear();
 
 private:
-    std::deque<AirlockChannel> rows;         // a deque keeps its elements in place as it grows
-    std::vector<AirlockChannel*> places;     // of the rows, by row
-    std::vector<const CrewManager*> owners;  // by row; null when free
-    std::vector<int> freeRows;               // handed out again, last given back first
+    std::deque<AirlockChannel> rows;  // a deque keeps its elements in place as it grows
+    // By row: who holds it (null when free) and where it is, which every
+    // ship asks for at every step.
+    struct Slot {
+        const CrewManager* owner;
+        AirlockChannel* row;
+    };
+    std::vector<Slot> slots;
+    std::vector<int> freeRows;  // handed out again, last given back first
 };
 
 extern ChannelTable channelTable;
