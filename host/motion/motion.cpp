@@ -395,7 +395,9 @@ bool MoveLeadIn(const Frame& frame, LeadMotion& lead, const VECTOR3& moments, bo
 
     const double needed =
         substeps >= 0 ? substeps : NeededSubsteps(turns ? spin.SplitRate(l) : 0, turns, j, w, burn, dt);
-    const int n = needed <= 1             ? 1
+    // A turn rate that is no number has no count of sub-steps that would
+    // help: one, not the most there are (the run guard puts such a body back).
+    const int n = !(needed > 1)           ? 1
                   : needed < kMaxSubsteps ? static_cast<int>(std::ceil(needed))
                                           : kMaxSubsteps;
     double h = dt / n;
