@@ -78,26 +78,59 @@ std::string ScriptTooLarge() {
 }
 
 const char* const kUsage =
-    "usage: headless-host [--root DIR] [--serve [ADDR:]PORT] [-e COMMAND]... [SCRIPT|-]...\n";
+    "usage: headless-host [--root DIR] [--serve [ADDR:]PORT]\n"
+    "                     [-e COMMAND]... [SCRIPT|-]...\n";
+
+// The help fits a terminal of 80 columns.
+const size_t kHelpColumns = 79;
+
+// text in lines of at most `columns` from column `indent` on, the first
+// line already begun there; a word longer than a line stands alone.
+void PutWrapped(std::ostream& out, const std::string& text, size_t indent, size_t columns) {
+    size_t at = indent;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find(' ', from);
+        if (end == std::string::npos) end = text.size();
+        const size_t word = end - from;
+        if (at > indent && at + 1 + word > columns) {
+            out << "\n" << std::string(indent, ' ');
+            at = indent;
+        } else if (at > indent) {
+            out << ' ';
+            ++at;
+        }
+        out.write(text.data() + from, static_cast<std::streamsize>(word));
+        at += word;
+        from = end + 1;
+    }
+    out << "\n";
+}
 
 void Help(std::ostream& out, const DefaultRoot& root) {
     out << kUsage
-        << "\nRuns vessel modules without the simulator. Commands come from -e arguments, script\n"
-           "files (one command a line) and, for -, standard input, in the order given. Scripts are\n"
-           "looked for where you stand, then in the root; scenarios and saves are in the root\n"
-           "(default: the root staged with the program in its build tree, else a working copy of\n"
-           "the installed one that is the user's own). Blank lines and # comments are skipped.\n"
-           "The first failing command stops the run with exit status 1.\n\n"
-           "With --serve, the commands set the world up and the program then serves it live\n"
-           "over HTTP (a page and an API) until it gets SIGINT or SIGTERM; it binds 127.0.0.1\n"
-           "unless given ADDR, and PORT 0 picks a free port. See docs/cockpit.md.\n\n"
+        << "\nRuns vessel modules without the simulator. Commands come from -e arguments,\n"
+           "script files (one command a line) and, for -, standard input, in the order\n"
+           "given. Scripts are looked for where you stand, then in the root; scenarios\n"
+           "and saves are in the root (default: the root staged with the program in its\n"
+           "build tree, else a working copy of the installed one that is the user's own).\n"
+           "Blank lines and # comments are skipped. The first failing command stops the\n"
+           "run with exit status 1.\n\n"
+           "With --serve, the commands set the world up and the program then serves it\n"
+           "live over HTTP (a page and an API) until it gets SIGINT or SIGTERM; it binds\n"
+           "127.0.0.1 unless given ADDR, and PORT 0 picks a free port. See\n"
+           "docs/cockpit.md.\n\n"
            "Commands:\n";
     size_t width = 0;
     for (const CommandHelp& c : Commands()) width = std::max(width, std::strlen(c.syntax));
-    for (const CommandHelp& c : Commands())
-        out << "  " << c.syntax << std::string(width + 2 - std::strlen(c.syntax), ' ') << c.effect << "\n";
-    out << "\nDefault root: " << (root.root.empty() ? std::string("none (set HOME)") : root.root.string());
-    if (!root.installed.empty()) out << ", a copy of " << root.installed.string();
+    for (const CommandHelp& c : Commands()) {
+        out << "  " << c.syntax << std::string(width + 2 - std::strlen(c.syntax), ' ');
+        PutWrapped(out, c.effect, width + 4, kHelpColumns);
+    }
+    out << "\nDefault root: "
+        << (root.root.empty() ? std::string("none (set HOME or XDG_DATA_HOME)")
+                              : Shown(root.root.string(), 1024));
+    if (!root.installed.empty()) out << ",\n  a copy of " << Shown(root.installed.string(), 1024);
     out << "\n";
 }
 
@@ -175,7 +208,8 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
             // pictures, and add-on builds copy their roots from it.
             if (found.root.empty()) {
                 err << "error: no folder for a working copy of the installed root "
-                    << found.installed.string() << ": set HOME (or XDG_DATA_HOME), or give --root DIR\n";
+                    << Shown(found.installed.string(), 1024)
+                    << ": set HOME (or XDG_DATA_HOME), or give --root DIR\n";
                 return 1;
             }
             RootSync sync;
@@ -185,16 +219,16 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
                 return 1;
             }
             if (sync.made)
-                err << "note: working in " << found.root.string()
-                    << ", a copy made now of the installed root " << found.installed.string()
+                err << "note: working in " << Shown(found.root.string(), 1024)
+                    << ", a copy made now of the installed root " << Shown(found.installed.string(), 1024)
                     << " (--root DIR gives another root)\n";
             else if (sync.copied > 0)
                 err << "note: " << sync.copied << (sync.copied == 1 ? " file" : " files")
-                    << " brought from the installed root " << found.installed.string() << " into "
-                    << found.root.string() << "\n";
+                    << " brought from the installed root " << Shown(found.installed.string(), 1024)
+                    << " into " << Shown(found.root.string(), 1024) << "\n";
             for (const std::string& p : sync.problems)
-                err << "warning: not brought from the installed root, the working root's own stays: " << p
-                    << "\n";
+                err << "warning: not brought from the installed root, the working root's own stays: "
+                    << Shown(p, 1024) << "\n";
         }
         root = found.root.string();
     }
@@ -221,8 +255,8 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
                          : !p.is_absolute() && !fs::exists(here, ec) && blocked(there, &why) ? there
                                                                                              : fs::path();
         if (!stuck.empty()) {
-            err << "error: " << s.display << ": cannot read the script (" << stuck.string() << "): " << why
-                << "\n";
+            err << "error: " << s.display << ": cannot read the script (" << Shown(stuck.string(), 1024)
+                << "): " << why << "\n";
             return 1;
         }
         if (fs::exists(here, ec) || p.is_absolute()) {
@@ -230,8 +264,8 @@ int RunProgram(int argc, char** argv, std::istream& in, std::ostream& out, std::
         } else if (fs::exists(there, ec)) {
             s.text = there.string();
         } else {
-            err << "error: " << s.display << ": cannot read the script (looked in " << here.string()
-                << " and " << there.string() << ")\n";
+            err << "error: " << s.display << ": cannot read the script (looked in "
+                << Shown(here.string(), 1024) << " and " << Shown(there.string(), 1024) << ")\n";
             return 1;
         }
         if (fs::is_directory(s.text, ec)) {

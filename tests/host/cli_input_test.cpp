@@ -320,6 +320,29 @@ TEST(Help, ListsEveryCommandOnALineOfItsOwn) {
     }
 }
 
+// On a terminal of 80 columns the help wraps nowhere, and a command's words,
+// wrapped in their column, are all there in order.
+TEST(Help, FitsEightyColumns) {
+    HostRun r = testsupport::RunHost({"--help"});
+    ASSERT_EQ(r.status, 0);
+    size_t from = 0;
+    while (from < r.out.size()) {
+        size_t end = r.out.find('\n', from);
+        if (end == std::string::npos) end = r.out.size();
+        EXPECT_LE(end - from, 79u) << r.out.substr(from, end - from);
+        from = end + 1;
+    }
+    std::string words;  // the help's words, one space apart
+    std::istringstream in(r.out);
+    for (std::string w; in >> w;) words += w + " ";
+    for (const host::CommandHelp& c : host::Commands()) {
+        std::string effect;
+        std::istringstream e(c.effect);
+        for (std::string w; e >> w;) effect += w + " ";
+        EXPECT_NE(words.find(effect), std::string::npos) << c.effect;
+    }
+}
+
 TEST(Help, NoArgumentsShowTheUsageWithStatusTwo) {
     HostRun r = testsupport::RunHost({});
     EXPECT_EQ(r.status, 2);
