@@ -149,7 +149,8 @@ TEST_F(LongSteps, AStepTooLongForTheTurnIsRefusedWithOneThatWorks) {
 }
 
 // From rest, what a torque spins a body up to counts: the probe's bank
-// thruster (10 N·m on 150 kg) gives it 240 rad/s in an hour.
+// thruster (10 N·m, 1000 m/s, on 150 kg with moments of 1 m2) gives it
+// 274 rad/s in an hour as its mass falls.
 TEST_F(LongSteps, ATorqueFromRestCountsForTheSubsteps) {
     Vessel* p = Create("P", "Probe");
     world->SetThrusterGroupLevel(p, THGROUP_ATT_BANKLEFT, 1);
@@ -157,6 +158,9 @@ TEST_F(LongSteps, ATorqueFromRestCountsForTheSubsteps) {
     ASSERT_EQ(ahead.size(), 1u);
     EXPECT_EQ(ahead[0].vessel, "P");
     EXPECT_EQ(ahead[0].rate, 0.0);
+    // The turn it would reach, ∫τ/(J·m(t))dt = τ/(J·q)·ln(m0/m1), in turns of 0.02 rad.
+    const double q = 10.0 / 1000, reached = 10.0 / q * std::log(150.0 / (150.0 - q * 3600));
+    EXPECT_NEAR(ahead[0].substeps, reached * 3600 / 0.02, 1e-9 * reached * 3600 / 0.02);
     EXPECT_TRUE(world->StepsRefusedAt(1).empty());
 }
 

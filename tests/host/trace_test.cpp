@@ -82,9 +82,10 @@ TEST_F(TraceTest, ALineKeepsTheNamesAndLabelsOfWhatItNamedWhenTheirEntriesServeA
     oapiGetObjectName(hq, nullptr, 0);
     q->iface->GetAttachmentHandle(true, 0);
     world->LeaveCallback();
+    const uint32_t qSlot = q->handle->slot;
     ASSERT_TRUE(oapiDeleteVessel(hq));
     Vessel* r = Create("R", "Crate");
-    ASSERT_NE(world->Entry(host::World::HandleOf<OBJHANDLE>(r->handle)), nullptr);
+    ASSERT_EQ(r->handle->slot, qSlot) << "R's handle serves in Q's entry's place";
     EXPECT_EQ(Trace(p), (Lines{"oapiGetVesselByName(\"Q\") -> v1", "oapiGetVesselInterface(v1) -> Q",
                                "Q.GetClassNameA() -> \"Probe\"", "oapiGetObjectName(v1, 0) -> \"Q\"",
                                "Q.GetAttachmentHandle(true, 0) -> at1"}));
